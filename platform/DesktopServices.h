@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+// Message-box styles and results, with the values the Windows API gives them,
+// so that call sites read like the texts and numbers they show.
+namespace MsgBoxStyle {
+inline constexpr int Critical = 16;     // error icon
+inline constexpr int YesNo = 4;         // Yes and No buttons
+inline constexpr int Information = 64;  // information icon with OK
+}  // namespace MsgBoxStyle
+
+namespace MsgBoxResult {
+inline constexpr int Ok = 1;
+inline constexpr int Yes = 6;
+inline constexpr int No = 7;
+}  // namespace MsgBoxResult
+
+// The operating-system version as the version record reports it.
+struct OsVersionRecord {
+    std::uint32_t majorVersion = 0;
+    std::uint32_t minorVersion = 0;
+    std::uint32_t buildNumber = 0;
+    std::uint32_t platformId = 0;
+};
+
+struct ProgramVersion {
+    std::int16_t major = 0;
+    std::int16_t minor = 0;
+    std::int16_t revision = 0;
+};
+
+// Raised by CommonDialog::ShowOpen when the user cancels and cancelError is set.
+class DialogCancelled : public std::runtime_error {
+public:
+    DialogCancelled() : std::runtime_error("file-open dialog cancelled") {}
+};
+
+// The file-open dialog: one object per owner window that keeps its settings
+// from one opening to the next, set up by the caller before each use.
+class CommonDialog {
+public:
+    virtual ~CommonDialog() = default;
+    virtual void SetFileName(const QString& fileName) = 0;
+    virtual void SetInitDir(const QString& folder) = 0;
+    virtual void SetCancelError(bool raise) = 0;
+    virtual void SetDialogTitle(const QString& title) = 0;
+    virtual void SetFlags(std::uint32_t flags) = 0;
+    // Pairs of description and pattern separated by '|', e.g. "Texte (*.txt)|*.txt|".
+    virtual void SetFilter(const QString& filter) = 0;
+    virtual void SetFilterIndex(int oneBasedIndex) = 0;
+    // Modal. Throws DialogCancelled on cancel when cancelError is set.
+    virtual void ShowOpen() = 0;
+    virtual QString FileName() const = 0;
+};
+
+// Everything the windows take from the desktop. Windows and the utility
+// procedures use nothing else, so a test can stand in for the user.
+// Windows are passed as QObject* so that this interface needs no widgets.
+class DesktopServices {
+public:
+    virtual ~DesktopServices() = default;
+
+    // Modal box with the program's title; returns the MsgBoxResult pressed.
+    virtual int MsgBox(const QString& text, int style) = 0;
+
+    // Hands a document, web address or mailto: link to the user's default
+    // program. Does not wait and reports nothing.
+    virtual void ShellExecute(const QString& verb, const QString& document, int showCode) = 0;
+
+    // Modal folder browser. nullopt when cancelled; an empty text when the
+    // confirmed item has no file-system path.
+    virtual std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) = 0;
+
+    // The file-open dialog belonging to owner.
+    virtual std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) = 0;
+
+    virtual OsVersionRecord GetVersionEx() = 0;
+
+    // Folder of the running executable, no trailing separator except for a root.
+    virtual QString AppPath() = 0;
+    virtual ProgramVersion AppVersion() = 0;
+    virtual QString AppTitle() = 0;
+
+    // Screen size and window geometry in twips (1/1440 inch).
+    virtual float ScreenWidth() = 0;
+    virtual float ScreenHeight() = 0;
+    virtual float TwipsPerPixelX() = 0;
+    virtual float TwipsPerPixelY() = 0;
+    virtual float FormWidth(QObject* form) = 0;
+    virtual float FormHeight(QObject* form) = 0;
+    virtual void SetFormLeft(QObject* form, float twips) = 0;
+    virtual void SetFormTop(QObject* form, float twips) = 0;
+
+    virtual QDateTime Now() = 0;
+
+    // Closes every window of the program and ends it.
+    virtual void EndProgram() = 0;
+};

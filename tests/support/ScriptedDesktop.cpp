@@ -1,0 +1,225 @@
+#include "ScriptedDesktop.h"
+
+#include <QTest>
+
+namespace {
+
+QString PromptName(int prompt)
+{
+    static const char* const names[] = {"message box", "folder browser", "file-open dialog"};
+    return QString::fromLatin1(names[prompt]);
+}
+
+QString Number(float value)
+{
+    return QString::number(static_cast<double>(value));
+}
+
+}  // namespace
+
+// The file-open dialog: records its settings as calls of the desktop and
+// answers ShowOpen from the desktop's script.
+class ScriptedCommonDialog : public CommonDialog {
+public:
+    explicit ScriptedCommonDialog(ScriptedDesktop& desktop) : desktop_(desktop) {}
+
+    void SetFileName(const QString& fileName) override
+    {
+        fileName_ = fileName;
+        desktop_.Record(QStringLiteral("CommonDialog.SetFileName"), {fileName});
+    }
+    void SetInitDir(const QString& folder) override
+    {
+        desktop_.Record(QStringLiteral("CommonDialog.SetInitDir"), {folder});
+    }
+    void SetCancelError(bool raise) override
+    {
+        cancelError_ = raise;
+        desktop_.Record(QStringLiteral("CommonDialog.SetCancelError"),
+                        {raise ? QStringLiteral("true") : QStringLiteral("false")});
+    }
+    void SetDialogTitle(const QString& title) override
+    {
+        desktop_.Record(QStringLiteral("CommonDialog.SetDialogTitle"), {title});
+    }
+    void SetFlags(std::uint32_t flags) override
+    {
+        desktop_.Record(QStringLiteral("CommonDialog.SetFlags"), {QString::number(flags)});
+    }
+    void SetFilter(const QString& filter) override
+    {
+        desktop_.Record(QStringLiteral("CommonDialog.SetFilter"), {filter});
+    }
+    void SetFilterIndex(int oneBasedIndex) override
+    {
+        desktop_.Record(QStringLiteral("CommonDialog.SetFilterIndex"),
+                        {QString::number(oneBasedIndex)});
+    }
+    void ShowOpen() override
+    {
+        desktop_.Record(QStringLiteral("CommonDialog.ShowOpen"));
+        const auto answer = desktop_.TakeAnswer(ScriptedDesktop::Prompt::FileOpen,
+                                                QStringLiteral("file-open dialog"));
+        if (answer && answer->text) {
+            fileName_ = *answer->text;
+            return;
+        }
+        if (cancelError_)
+            throw DialogCancelled();
+    }
+    QString FileName() const override { return fileName_; }
+
+private:
+    ScriptedDesktop& desktop_;
+    QString fileName_;
+    bool cancelError_ = false;
+};
+
+void ScriptedDesktop::ExpectMsgBox(int answer)
+{
+    script_.push_back({Prompt::MsgBox, answer, std::nullopt});
+}
+
+void ScriptedDesktop::ExpectFolder(std::optional<QString> answer)
+{
+    script_.push_back({Prompt::Folder, 0, std::move(answer)});
+}
+
+void ScriptedDesktop::ExpectFileOpen(std::optional<QString> answer)
+{
+    script_.push_back({Prompt::FileOpen, 0, std::move(answer)});
+}
+
+QList<ScriptedDesktop::Call> ScriptedDesktop::CallsOf(const QString& kind) const
+{
+    QList<Call> result;
+    for (const Call& call : calls) {
+        if (call.kind == kind)
+            result.append(call);
+    }
+    return result;
+}
+
+void ScriptedDesktop::Record(const QString& kind, const QStringList& args)
+{
+    calls.append({kind, args});
+}
+
+std::optional<ScriptedDesktop::Answer> ScriptedDesktop::TakeAnswer(Prompt prompt,
+                                                                   const QString& what)
+{
+    if (script_.empty() || script_.front().prompt != prompt) {
+        const QString expected = script_.empty()
+            ? QStringLiteral("no prompt")
+            : PromptName(static_cast<int>(script_.front().prompt));
+        const QByteArray message =
+            QStringLiteral("Unexpected %1 (%2); the script expected %3")
+                .arg(PromptName(static_cast<int>(prompt)), what, expected)
+                .toUtf8();
+        QTest::qFail(message.constData(), __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    Answer answer = script_.front();
+    script_.pop_front();
+    return answer;
+}
+
+int ScriptedDesktop::MsgBox(const QString& text, int style)
+{
+    Record(QStringLiteral("MsgBox"), {text, QString::number(style)});
+    const auto answer = TakeAnswer(Prompt::MsgBox, text);
+    return answer ? answer->button : MsgBoxResult::No;
+}
+
+void ScriptedDesktop::ShellExecute(const QString& verb, const QString& document, int showCode)
+{
+    Record(QStringLiteral("ShellExecute"), {verb, document, QString::number(showCode)});
+}
+
+std::optional<QString> ScriptedDesktop::BrowseForFolder(QObject* owner, const QString& prompt)
+{
+    Record(QStringLiteral("BrowseForFolder"),
+           {owner ? owner->objectName() : QString(), prompt});
+    const auto answer = TakeAnswer(Prompt::Folder, prompt);
+    return answer ? answer->text : std::nullopt;
+}
+
+std::unique_ptr<CommonDialog> ScriptedDesktop::CreateCommonDialog(QObject* owner)
+{
+    Record(QStringLiteral("CreateCommonDialog"), {owner ? owner->objectName() : QString()});
+    return std::make_unique<ScriptedCommonDialog>(*this);
+}
+
+OsVersionRecord ScriptedDesktop::GetVersionEx()
+{
+    Record(QStringLiteral("GetVersionEx"));
+    return osVersion;
+}
+
+QString ScriptedDesktop::AppPath()
+{
+    return appPath;
+}
+
+ProgramVersion ScriptedDesktop::AppVersion()
+{
+    return version;
+}
+
+QString ScriptedDesktop::AppTitle()
+{
+    return title;
+}
+
+float ScriptedDesktop::ScreenWidth()
+{
+    return screenWidth;
+}
+
+float ScriptedDesktop::ScreenHeight()
+{
+    return screenHeight;
+}
+
+float ScriptedDesktop::TwipsPerPixelX()
+{
+    return twipsPerPixelX;
+}
+
+float ScriptedDesktop::TwipsPerPixelY()
+{
+    return twipsPerPixelY;
+}
+
+float ScriptedDesktop::FormWidth(QObject* form)
+{
+    return forms.value(form).width;
+}
+
+float ScriptedDesktop::FormHeight(QObject* form)
+{
+    return forms.value(form).height;
+}
+
+void ScriptedDesktop::SetFormLeft(QObject* form, float twips)
+{
+    forms[form].left = twips;
+    Record(QStringLiteral("SetFormLeft"), {Number(twips)});
+}
+
+void ScriptedDesktop::SetFormTop(QObject* form, float twips)
+{
+    forms[form].top = twips;
+    Record(QStringLiteral("SetFormTop"), {Number(twips)});
+}
+
+QDateTime ScriptedDesktop::Now()
+{
+    return now;
+}
+
+void ScriptedDesktop::EndProgram()
+{
+    Record(QStringLiteral("EndProgram"));
+    ended = true;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "DesktopServices.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <deque>
+
+// Stands in for the desktop and the user in tests: records every call in
+// order, answers the prompts (message boxes, folder browser, file-open
+// dialog) from a script, and fails the running test on a prompt it was not
+// told to expect.
+class ScriptedDesktop : public DesktopServices {
+public:
+    struct Call {
+        QString kind;  // "MsgBox", "ShellExecute", "CommonDialog.SetFlags", ...
+        QStringList args;
+    };
+
+    struct FormTwips {
+        float left = 0;
+        float top = 0;
+        float width = 0;
+        float height = 0;
+    };
+
+    // Script the next prompt's answer; prompts must come in scripted order.
+    void ExpectMsgBox(int answer);
+    void ExpectFolder(std::optional<QString> answer);     // nullopt: cancel
+    void ExpectFileOpen(std::optional<QString> answer);   // nullopt: cancel
+    bool AllAnswersUsed() const { return script_.empty(); }
+
+    // The calls of one kind, in order.
+    QList<Call> CallsOf(const QString& kind) const;
+
+    QList<Call> calls;
+
+    // System facts the services report; tests change them freely.
+    QString appPath = QStringLiteral("/opt/seitenlotse");
+    ProgramVersion version{1, 0, 102};
+    QString title = QStringLiteral("Seitenlotse");
+    OsVersionRecord osVersion{6, 1, 7601, 2};
+    float screenWidth = 1920 * 15.0f;
+    float screenHeight = 1080 * 15.0f;
+    float twipsPerPixelX = 15;
+    float twipsPerPixelY = 15;
+    QDateTime now = QDateTime(QDate(2026, 12, 13), QTime(12, 0));
+    QHash<QObject*, FormTwips> forms;
+    bool ended = false;
+
+    int MsgBox(const QString& text, int style) override;
+    void ShellExecute(const QString& verb, const QString& document, int showCode) override;
+    std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
+    std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
+    OsVersionRecord GetVersionEx() override;
+    QString AppPath() override;
+    ProgramVersion AppVersion() override;
+    QString AppTitle() override;
+    float ScreenWidth() override;
+    float ScreenHeight() override;
+    float TwipsPerPixelX() override;
+    float TwipsPerPixelY() override;
+    float FormWidth(QObject* form) override;
+    float FormHeight(QObject* form) override;
+    void SetFormLeft(QObject* form, float twips) override;
+    void SetFormTop(QObject* form, float twips) override;
+    QDateTime Now() override;
+    void EndProgram() override;
+
+private:
+    friend class ScriptedCommonDialog;
+
+    enum class Prompt { MsgBox, Folder, FileOpen };
+    struct Answer {
+        Prompt prompt;
+        int button = 0;
+        std::optional<QString> text;
+    };
+
+    void Record(const QString& kind, const QStringList& args = {});
+    // The next scripted answer when it is for this prompt; fails the test otherwise.
+    std::optional<Answer> TakeAnswer(Prompt prompt, const QString& what);
+
+    std::deque<Answer> script_;
+};

@@ -1,0 +1,1 @@
+#include "StringHelpers.h"

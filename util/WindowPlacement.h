@@ -1,0 +1,11 @@
+#pragma once
+
+class DesktopServices;
+class QObject;
+
+namespace QUASTSAMMLUNG {
+
+// Puts a top-level window in the middle of the screen (twips).
+void CenterForm(DesktopServices& desktop, QObject* form);
+
+}  // namespace QUASTSAMMLUNG
