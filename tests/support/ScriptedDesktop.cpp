@@ -60,8 +60,8 @@ public:
         desktop_.Record(QStringLiteral("CommonDialog.ShowOpen"));
         const auto answer = desktop_.TakeAnswer(ScriptedDesktop::Prompt::FileOpen,
                                                 QStringLiteral("file-open dialog"));
-        if (answer && answer->text) {
-            fileName_ = *answer->text;
+        if (answer && !answer->cancels) {
+            fileName_ = answer->text;
             return;
         }
         if (cancelError_)
@@ -77,17 +77,17 @@ private:
 
 void ScriptedDesktop::ExpectMsgBox(int answer)
 {
-    script_.push_back({Prompt::MsgBox, answer, std::nullopt});
+    script_.push_back({Prompt::MsgBox, answer, false, QString()});
 }
 
 void ScriptedDesktop::ExpectFolder(std::optional<QString> answer)
 {
-    script_.push_back({Prompt::Folder, 0, std::move(answer)});
+    script_.push_back({Prompt::Folder, 0, !answer, answer.value_or(QString())});
 }
 
 void ScriptedDesktop::ExpectFileOpen(std::optional<QString> answer)
 {
-    script_.push_back({Prompt::FileOpen, 0, std::move(answer)});
+    script_.push_back({Prompt::FileOpen, 0, !answer, answer.value_or(QString())});
 }
 
 QList<ScriptedDesktop::Call> ScriptedDesktop::CallsOf(const QString& kind) const
@@ -141,7 +141,9 @@ std::optional<QString> ScriptedDesktop::BrowseForFolder(QObject* owner, const QS
     Record(QStringLiteral("BrowseForFolder"),
            {owner ? owner->objectName() : QString(), prompt});
     const auto answer = TakeAnswer(Prompt::Folder, prompt);
-    return answer ? answer->text : std::nullopt;
+    if (!answer || answer->cancels)
+        return std::nullopt;
+    return answer->text;
 }
 
 std::unique_ptr<CommonDialog> ScriptedDesktop::CreateCommonDialog(QObject* owner)

@@ -76,7 +76,8 @@ private:
     struct Answer {
         Prompt prompt;
         int button = 0;
-        std::optional<QString> text;
+        bool cancels = false;  // folder browser or file-open dialog cancelled
+        QString text;
     };
 
     void Record(const QString& kind, const QStringList& args = {});
