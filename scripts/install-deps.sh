@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
-    qt6-qpa-plugins libgl1-mesa-dev
+    qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
     apache2
 )
 
