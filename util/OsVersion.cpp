@@ -1,0 +1,25 @@
+#include "OsVersion.h"
+
+#include <QRegularExpression>
+
+namespace QUASTSAMMLUNG {
+
+namespace {
+
+// The platform id of the NT family, whose records are packed from their fields.
+constexpr std::uint32_t SeparateFieldsPlatform = 2;
+
+}  // namespace
+
+OsVersionRecord KernelReleaseVersion(const QString& release)
+{
+    static const QRegularExpression leadingNumbers(
+        QStringLiteral(R"(^(\d+)(?:\.(\d+))?(?:\.(\d+))?)"));
+    const QRegularExpressionMatch match = leadingNumbers.match(release);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toUInt(), match.captured(2).toUInt(), match.captured(3).toUInt(),
+            SeparateFieldsPlatform};
+}
+
+}  // namespace QUASTSAMMLUNG
