@@ -1,1 +1,283 @@
 #include "WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace QUASTSAMMLUNG {
+
+FileError::FileError(int number, QString path, QString description)
+    : std::runtime_error(description.toStdString()),
+      number_(number),
+      path_(std::move(path)),
+      description_(std::move(description))
+{
+}
+
+namespace {
+
+enum class Transfer { Read, Write };
+
+// What stands at a path, as far as the file test cares.
+enum class Entry { Missing, File, Folder, Special, HiddenOrSystem };
+
+#ifdef Q_OS_WIN
+const wchar_t* NativeChars(const QString& nativePath)
+{
+    return reinterpret_cast<const wchar_t*>(nativePath.utf16());
+}
+
+int LastSystemError()
+{
+    return static_cast<int>(GetLastError());
+}
+
+// Windows words its own messages in the user's language.
+QString SystemReason(int number)
+{
+    return qt_error_string(number);
+}
+#else
+int LastSystemError()
+{
+    return errno;
+}
+
+// The reasons a user meets most, in German; the system's own text otherwise.
+QString SystemReason(int number)
+{
+    switch (number) {
+    case EACCES: return QStringLiteral("Keine Berechtigung");
+    case EPERM: return QStringLiteral("Vorgang nicht zulässig");
+    case ENOENT: return QStringLiteral("Datei oder Ordner nicht gefunden");
+    case ENOTDIR: return QStringLiteral("Ein Teil des Pfades ist kein Ordner");
+    case EISDIR: return QStringLiteral("Ist ein Ordner");
+    case ENOSPC: return QStringLiteral("Kein Platz mehr auf dem Datenträger");
+    case EDQUOT: return QStringLiteral("Speicherplatzkontingent überschritten");
+    case EFBIG: return QStringLiteral("Datei zu groß");
+    case EROFS: return QStringLiteral("Das Dateisystem ist nur lesbar");
+    case EIO: return QStringLiteral("Ein-/Ausgabefehler");
+    case EBUSY: return QStringLiteral("Gerät oder Ressource belegt");
+    case ELOOP: return QStringLiteral("Zu viele Ebenen symbolischer Verknüpfungen");
+    case ENAMETOOLONG: return QStringLiteral("Dateiname zu lang");
+    case EMFILE: return QStringLiteral("Zu viele offene Dateien");
+    default: return qt_error_string(number);
+    }
+}
+#endif
+
+FileError MakeError(Transfer transfer, const QString& path, int number, const QString& reason)
+{
+    const QString verb = transfer == Transfer::Read ? QStringLiteral("gelesen")
+                                                    : QStringLiteral("geschrieben");
+    return FileError(number, path,
+                     QStringLiteral("Die Datei „%1“ konnte nicht %2 werden: %3 (Fehler %4).")
+                         .arg(QDir::toNativeSeparators(path), verb, reason)
+                         .arg(number));
+}
+
+// Takes the system's error number right after a failed call; Qt reports some
+// failures (a short write) without one, so those count as I/O errors.
+FileError SystemError(Transfer transfer, const QString& path)
+{
+    int number = LastSystemError();
+    if (number == 0) {
+#ifdef Q_OS_WIN
+        number = ERROR_WRITE_FAULT;
+#else
+        number = EIO;
+#endif
+    }
+    return MakeError(transfer, path, number, SystemReason(number));
+}
+
+void ClearSystemError()
+{
+#ifdef Q_OS_WIN
+    SetLastError(0);
+#else
+    errno = 0;
+#endif
+}
+
+// The file test: a regular file counts, symlinks followed; on Windows hidden
+// and system files do not. A leading dot is part of a name, not a mark.
+Entry LookUp(const QString& path, Transfer transfer)
+{
+#ifdef Q_OS_WIN
+    const QString nativePath = QDir::toNativeSeparators(path);
+    const DWORD attributes = GetFileAttributesW(NativeChars(nativePath));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+            || error == ERROR_INVALID_NAME)
+            return Entry::Missing;
+        throw MakeError(transfer, path, static_cast<int>(error),
+                        SystemReason(static_cast<int>(error)));
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Entry::Folder;
+    if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        return Entry::HiddenOrSystem;
+    return Entry::File;
+#else
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Entry::Missing;
+        throw SystemError(transfer, path);
+    }
+    if (S_ISREG(status.st_mode))
+        return Entry::File;
+    return S_ISDIR(status.st_mode) ? Entry::Folder : Entry::Special;
+#endif
+}
+
+// Something the file test does not see must not be overwritten unseen.
+FileError NotAFileError(Entry entry, const QString& path)
+{
+#ifdef Q_OS_WIN
+    const int number = ERROR_ACCESS_DENIED;
+#else
+    const int number = entry == Entry::Folder ? EISDIR : EINVAL;
+#endif
+    QString reason;
+    switch (entry) {
+    case Entry::Folder:
+        reason = QStringLiteral("An ihrer Stelle steht ein Ordner");
+        break;
+    case Entry::HiddenOrSystem:
+        reason = QStringLiteral("Sie ist versteckt oder eine Systemdatei");
+        break;
+    default:
+        reason = QStringLiteral("An ihrer Stelle steht keine gewöhnliche Datei");
+        break;
+    }
+    return MakeError(Transfer::Write, path, number, reason);
+}
+
+// Lifts a read-only mark so that the file can be replaced, as the old program
+// cleared attributes before deleting; puts the mark back unless replaced.
+class ReadOnlyLift {
+public:
+    explicit ReadOnlyLift(const QString& path) : path_(path)
+    {
+#ifdef Q_OS_WIN
+        const QString nativePath = QDir::toNativeSeparators(path);
+        const DWORD attributes = GetFileAttributesW(NativeChars(nativePath));
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
+            return;
+        if (!SetFileAttributesW(NativeChars(nativePath), attributes & ~FILE_ATTRIBUTE_READONLY))
+            throw SystemError(Transfer::Write, path);
+        oldMark_ = attributes;
+#else
+        struct stat status {};
+        const QByteArray encoded = QFile::encodeName(path);
+        if (::stat(encoded.constData(), &status) != 0 || (status.st_mode & S_IWUSR))
+            return;
+        if (::chmod(encoded.constData(), (status.st_mode & 07777) | S_IWUSR) != 0)
+            throw SystemError(Transfer::Write, path);
+        oldMark_ = status.st_mode & 07777;
+#endif
+        lifted_ = true;
+    }
+
+    ReadOnlyLift(const ReadOnlyLift&) = delete;
+    ReadOnlyLift& operator=(const ReadOnlyLift&) = delete;
+
+    ~ReadOnlyLift()
+    {
+        if (!lifted_ || replaced_)
+            return;
+#ifdef Q_OS_WIN
+        SetFileAttributesW(NativeChars(QDir::toNativeSeparators(path_)), oldMark_);
+#else
+        ::chmod(QFile::encodeName(path_).constData(), oldMark_);
+#endif
+    }
+
+    void Replaced() { replaced_ = true; }
+
+private:
+    QString path_;
+#ifdef Q_OS_WIN
+    DWORD oldMark_ = 0;
+#else
+    mode_t oldMark_ = 0;
+#endif
+    bool lifted_ = false;
+    bool replaced_ = false;
+};
+
+// QSaveFile writes beside the file and renames over it, so the old file stays
+// whole on every failure. Qt can report a short write as success, hence the
+// count check and the flush before commit.
+void ReplaceThroughSaveFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    const auto fail = [&]() {
+        const FileError error = SystemError(Transfer::Write, path);
+        file.cancelWriting();
+        return error;
+    };
+    ClearSystemError();
+    if (!file.open(QIODevice::WriteOnly))
+        throw SystemError(Transfer::Write, path);
+    ClearSystemError();
+    if (file.write(bytes) != bytes.size())
+        throw fail();
+    ClearSystemError();
+    if (!file.flush())
+        throw fail();
+    ClearSystemError();
+    if (!file.commit())
+        throw SystemError(Transfer::Write, path);
+}
+
+}  // namespace
+
+QByteArray ReadWholeFile(const QString& path)
+{
+    if (LookUp(path, Transfer::Read) != Entry::File)
+        return {};
+    QFile file(path);
+    ClearSystemError();
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw SystemError(Transfer::Read, path);
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    ClearSystemError();
+    const qint64 count = file.read(bytes.data(), bytes.size());
+    if (count < 0)
+        throw SystemError(Transfer::Read, path);
+    bytes.truncate(count);
+    return bytes;
+}
+
+void WriteWholeFile(const QString& path, const QByteArray& bytes)
+{
+    const Entry entry = LookUp(path, Transfer::Write);
+    if (entry != Entry::File && entry != Entry::Missing)
+        throw NotAFileError(entry, path);
+    ReadOnlyLift lift(path);
+    ReplaceThroughSaveFile(path, bytes);
+    lift.Replaced();
+}
+
+bool FileExists(const QString& path)
+{
+    try {
+        return LookUp(path, Transfer::Read) == Entry::File;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+}  // namespace QUASTSAMMLUNG
