@@ -164,29 +164,21 @@ FileError NotAFileError(Entry entry, const QString& path)
     return MakeError(Transfer::Write, path, number, reason);
 }
 
-// Lifts a read-only mark so that the file can be replaced, as the old program
-// cleared attributes before deleting; puts the mark back unless replaced.
+#ifdef Q_OS_WIN
+// Windows will not rename over a read-only file, so the mark is lifted first,
+// as the old program cleared attributes before deleting; it is put back
+// unless the file was replaced. On Linux QSaveFile gives the new file the old
+// permission bits plus the owner's write bit by itself.
 class ReadOnlyLift {
 public:
-    explicit ReadOnlyLift(const QString& path) : path_(path)
+    explicit ReadOnlyLift(const QString& path) : nativePath_(QDir::toNativeSeparators(path))
     {
-#ifdef Q_OS_WIN
-        const QString nativePath = QDir::toNativeSeparators(path);
-        const DWORD attributes = GetFileAttributesW(NativeChars(nativePath));
+        const DWORD attributes = GetFileAttributesW(NativeChars(nativePath_));
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
             return;
-        if (!SetFileAttributesW(NativeChars(nativePath), attributes & ~FILE_ATTRIBUTE_READONLY))
+        if (!SetFileAttributesW(NativeChars(nativePath_), attributes & ~FILE_ATTRIBUTE_READONLY))
             throw SystemError(Transfer::Write, path);
-        oldMark_ = attributes;
-#else
-        struct stat status {};
-        const QByteArray encoded = QFile::encodeName(path);
-        if (::stat(encoded.constData(), &status) != 0 || (status.st_mode & S_IWUSR))
-            return;
-        if (::chmod(encoded.constData(), (status.st_mode & 07777) | S_IWUSR) != 0)
-            throw SystemError(Transfer::Write, path);
-        oldMark_ = status.st_mode & 07777;
-#endif
+        oldAttributes_ = attributes;
         lifted_ = true;
     }
 
@@ -195,27 +187,19 @@ public:
 
     ~ReadOnlyLift()
     {
-        if (!lifted_ || replaced_)
-            return;
-#ifdef Q_OS_WIN
-        SetFileAttributesW(NativeChars(QDir::toNativeSeparators(path_)), oldMark_);
-#else
-        ::chmod(QFile::encodeName(path_).constData(), oldMark_);
-#endif
+        if (lifted_ && !replaced_)
+            SetFileAttributesW(NativeChars(nativePath_), oldAttributes_);
     }
 
     void Replaced() { replaced_ = true; }
 
 private:
-    QString path_;
-#ifdef Q_OS_WIN
-    DWORD oldMark_ = 0;
-#else
-    mode_t oldMark_ = 0;
-#endif
+    QString nativePath_;
+    DWORD oldAttributes_ = 0;
     bool lifted_ = false;
     bool replaced_ = false;
 };
+#endif
 
 // QSaveFile writes beside the file and renames over it, so the old file stays
 // whole on every failure. Qt can report a short write as success, hence the
@@ -266,9 +250,13 @@ void WriteWholeFile(const QString& path, const QByteArray& bytes)
     const Entry entry = LookUp(path, Transfer::Write);
     if (entry != Entry::File && entry != Entry::Missing)
         throw NotAFileError(entry, path);
+#ifdef Q_OS_WIN
     ReadOnlyLift lift(path);
     ReplaceThroughSaveFile(path, bytes);
     lift.Replaced();
+#else
+    ReplaceThroughSaveFile(path, bytes);
+#endif
 }
 
 bool FileExists(const QString& path)
