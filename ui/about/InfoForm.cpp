@@ -1,1 +1,215 @@
 #include "InfoForm.h"
+
+#include "AboutText.h"
+#include "DesktopServices.h"
+#include "DocumentLauncher.h"
+#include "MakerInfo.h"
+#include "VersionTexts.h"
+#include "WindowPlacement.h"
+#include "WrappingButton.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+using namespace QUASTSAMMLUNG;
+
+namespace {
+
+// The dialog's layout was drawn in twips at 15 twips per pixel.
+constexpr int TwipsPerPixel = 15;
+
+QRect FromTwips(const QRect& twips)
+{
+    return {twips.x() / TwipsPerPixel, twips.y() / TwipsPerPixel, twips.width() / TwipsPerPixel,
+            twips.height() / TwipsPerPixel};
+}
+
+// Index, caption and position in twips of each button, in tab order.
+struct ButtonLayout {
+    int index;
+    const char16_t* caption;
+    QRect twips;
+};
+
+const ButtonLayout Buttons[] = {
+    {4, u"&Wer ist Zeltwerk?", {1140, 5700, 1275, 555}},
+    {0, u"&Mail an Zeltwerk schreiben", {2490, 5700, 1575, 555}},
+    {1, u"Die Startseite von &Zeltwerk öffnen", {4140, 5700, 1695, 555}},
+    {2, u"Zur &Registrierung bei Zeltwerk gehen", {5910, 5700, 1995, 555}},
+    {3, u"Fenster &schliessen", {8190, 5700, 1125, 555}},
+};
+
+constexpr int MailButton = 0;
+constexpr int HomePageButton = 1;
+constexpr int RegistrationButton = 2;
+constexpr int CloseButton = 3;
+constexpr int AboutMakerButton = 4;
+
+// Screens this small or smaller get the dialog in their top-left corner.
+constexpr float SmallScreenWidth = 640;
+constexpr float SmallScreenHeight = 480;
+
+const QString BrowserTip = QStringLiteral("... startet Ihren Web-Browser mit dem Ziel ");
+
+QString Latin1(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// The upright logo banner, stretched to the control like a picture box does.
+QPixmap UprightLogo(QSize size, qreal pixelRatio)
+{
+    QPixmap pixmap(size * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QSvgRenderer(QStringLiteral(":/pictures/logo-upright.svg")).render(&painter, QRectF(QPointF(), size));
+    return pixmap;
+}
+
+}  // namespace
+
+InfoForm::InfoForm(DesktopServices& desktop)
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      desktop_(desktop)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("InfoForm"));
+    setFixedSize(FromTwips({0, 0, 9390, 6360}).size());
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/info.svg")));
+    BuildControls();
+}
+
+QAbstractButton* InfoForm::Btn(int index) const
+{
+    return btn_.button(index);
+}
+
+void InfoForm::BuildControls()
+{
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setGeometry(FromTwips({90, 120, 915, 6135}));
+    image1_->setPixmap(UprightLogo(image1_->size(), devicePixelRatioF()));
+    image1_->setToolTip(QStringLiteral(
+        "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ..."));
+    image1_->setAccessibleName(QStringLiteral("Zeltwerk-Logo"));
+    image1_->setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png"))));
+    image1_->installEventFilter(this);
+
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("Label"));
+    label_->setGeometry(FromTwips({1140, 120, 8115, 5415}));
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label_->setWordWrap(true);
+    QFont labelFont(QStringLiteral("Arial"));
+    labelFont.setPointSizeF(9.75);
+    label_->setFont(labelFont);
+
+    // A 2-pixel rule from (1140, 5580) to (9300, 5580).
+    auto* line1 = new QFrame(this);
+    line1->setObjectName(QStringLiteral("Line1"));
+    line1->setFrameShape(QFrame::HLine);
+    line1->setFrameShadow(QFrame::Sunken);
+    line1->setGeometry(FromTwips({1140, 5580, 9300 - 1140, 2 * TwipsPerPixel}));
+
+    QWidget* previous = nullptr;
+    for (const ButtonLayout& layout : Buttons) {
+        auto* button = new WrappingButton(QString::fromUtf16(layout.caption), this);
+        button->setObjectName(QStringLiteral("Btn"));
+        button->setGeometry(FromTwips(layout.twips));
+        btn_.addButton(button, layout.index);
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+    }
+    Btn(CloseButton)->setToolTip(QStringLiteral("... bringt Sie zurück zum Programm"));
+    Btn(AboutMakerButton)->setFocus();
+    connect(&btn_, &QButtonGroup::idClicked, this, &InfoForm::OnBtnClick);
+}
+
+void InfoForm::showEvent(QShowEvent* event)
+{
+    // Loaded once, when first shown; showing it again keeps what it shows.
+    if (!loaded_) {
+        loaded_ = true;
+        Load();
+    }
+    QWidget::showEvent(event);
+}
+
+void InfoForm::Load()
+{
+    PlaceOnScreen();
+
+    Btn(AboutMakerButton)->setToolTip(BrowserTip + Latin1(MakerInfo::AboutMakerPage));
+    Btn(MailButton)->setToolTip(
+        QStringLiteral("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter ''")
+        + Latin1(MakerInfo::SupportMail) + QStringLiteral("''"));
+    Btn(HomePageButton)->setToolTip(BrowserTip + Latin1(MakerInfo::HomePage));
+    Btn(RegistrationButton)->setToolTip(BrowserTip + Latin1(MakerInfo::RegistrationPage));
+
+    setWindowTitle(QStringLiteral("Info über ") + desktop_.AppTitle());
+
+    aboutText_ = BuildAboutText(desktop_);
+    label_->setText(QString(aboutText_).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+void InfoForm::PlaceOnScreen()
+{
+    const float screenHeight = desktop_.ScreenHeight() / desktop_.TwipsPerPixelY();
+    const float screenWidth = desktop_.ScreenWidth() / desktop_.TwipsPerPixelX();
+    if (screenHeight <= SmallScreenHeight || screenWidth <= SmallScreenWidth) {
+        desktop_.SetFormTop(this, 0);
+        desktop_.SetFormLeft(this, 0);
+    } else {
+        CenterForm(desktop_, this);
+    }
+}
+
+void InfoForm::OnBtnClick(int index)
+{
+    switch (index) {
+    case MailButton:
+        ShellOpen(desktop_,
+                  QStringLiteral("mailto:") + Latin1(MakerInfo::SupportMail)
+                      + QStringLiteral("?subject=") + desktop_.AppTitle()
+                      + GetAppVersionText(desktop_, 0) + QStringLiteral(" unter Windows ")
+                      + GetWindowsVersionText(desktop_),
+                  0);
+        break;
+    case HomePageButton:
+        ShellOpen(desktop_, Latin1(MakerInfo::HomePage), 0);
+        break;
+    case RegistrationButton:
+        ShellOpen(desktop_, Latin1(MakerInfo::RegistrationPage), 0);
+        break;
+    case CloseButton:
+        close();
+        break;
+    case AboutMakerButton:
+        ShellOpen(desktop_, Latin1(MakerInfo::AboutMakerPage), 0);
+        break;
+    default:
+        break;
+    }
+}
+
+bool InfoForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == image1_ && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+        && image1_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        OpenMakerHomePage(desktop_);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QWidget>
+
+class DesktopServices;
+class QAbstractButton;
+class QLabel;
+
+// The about dialog: the program's text, links to the maker's pages and a
+// mail link to the maker. Its placement, texts and year are computed when it
+// is first shown; closing it (button or close box) deletes it, so the next
+// one is built afresh. A top-level window of its own, without an owner.
+class InfoForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit InfoForm(DesktopServices& desktop);
+
+    // The button of the array Btn with this index (0 to 4).
+    QAbstractButton* Btn(int index) const;
+
+    // The caption of Label(0) as built, lines broken by single CRs.
+    const QString& AboutText() const { return aboutText_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void Load();
+    void PlaceOnScreen();
+    void OnBtnClick(int index);
+
+    DesktopServices& desktop_;
+    QButtonGroup btn_;
+    QLabel* image1_ = nullptr;
+    QLabel* label_ = nullptr;
+    QString aboutText_;
+    bool loaded_ = false;
+};

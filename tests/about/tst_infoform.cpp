@@ -1,0 +1,329 @@
+#include "InfoForm.h"
+#include "MakerInfo.h"
+#include "ScriptedDesktop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QSvgRenderer>
+#include <QTest>
+
+namespace {
+
+const QString Home = QString::fromLatin1(QUASTSAMMLUNG::MakerInfo::HomePage);
+
+// The dialog's outer size as the stand-in reports it, in twips.
+constexpr float FormWidthTwips = 9600;
+constexpr float FormHeightTwips = 6900;
+
+// A dialog as "&Info" makes it: on the heap, deleted when closed.
+QPointer<InfoForm> ShowInfoForm(ScriptedDesktop& desktop)
+{
+    auto* form = new InfoForm(desktop);
+    desktop.forms[form] = {0, 0, FormWidthTwips, FormHeightTwips};
+    form->show();
+    return form;
+}
+
+QString LastShellDocument(const ScriptedDesktop& desktop)
+{
+    const auto calls = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    return calls.isEmpty() ? QString() : calls.last().args.value(1);
+}
+
+QStringList PlacementCalls(const ScriptedDesktop& desktop)
+{
+    QStringList kinds;
+    for (const auto& call : desktop.calls) {
+        if (call.kind.startsWith(QStringLiteral("SetForm")))
+            kinds.append(call.kind + QLatin1Char(' ') + call.args.value(0));
+    }
+    return kinds;
+}
+
+}  // namespace
+
+class TestInfoForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void window();
+    void controls_data();
+    void controls();
+    void tabOrderStartsOnFirstButton();
+
+    void aboutText();
+    void yearTakenAtEachLoad();
+
+    void placement_data();
+    void placement();
+
+    void linkButtonsOpenTheirTooltipTarget_data();
+    void linkButtonsOpenTheirTooltipTarget();
+    void mailLinkCarriesVersionsUnescaped();
+    void logoOpensHomePage();
+    void closingUnloads_data();
+    void closingUnloads();
+};
+
+void TestInfoForm::cleanup()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        delete window;
+}
+
+void TestInfoForm::window()
+{
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+
+    QCOMPARE(form->windowTitle(), QStringLiteral("Info über Seitenlotse"));
+    QCOMPARE(form->size(), QSize(626, 424));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QVERIFY(form->isWindow());
+    QVERIFY(!form->parentWidget());
+    QCOMPARE(form->windowType(), Qt::Dialog);
+    QVERIFY(!(form->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(form->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!form->isModal());
+    QVERIFY(!form->windowIcon().isNull());
+}
+
+void TestInfoForm::controls_data()
+{
+    QTest::addColumn<int>("index");  // -1: not a button
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("Image1") << -1 << QStringLiteral("Image1") << QRect(6, 8, 61, 409) << QString();
+    QTest::newRow("Label(0)") << -1 << QStringLiteral("Label") << QRect(76, 8, 541, 361)
+                              << QString();
+    QTest::newRow("Line1") << -1 << QStringLiteral("Line1") << QRect(76, 372, 544, 2) << QString();
+    QTest::newRow("Btn(4)") << 4 << QStringLiteral("Btn") << QRect(76, 380, 85, 37)
+                            << QStringLiteral("&Wer ist Zeltwerk?");
+    QTest::newRow("Btn(0)") << 0 << QStringLiteral("Btn") << QRect(166, 380, 105, 37)
+                            << QStringLiteral("&Mail an Zeltwerk schreiben");
+    QTest::newRow("Btn(1)") << 1 << QStringLiteral("Btn") << QRect(276, 380, 113, 37)
+                            << QStringLiteral("Die Startseite von &Zeltwerk öffnen");
+    QTest::newRow("Btn(2)") << 2 << QStringLiteral("Btn") << QRect(394, 380, 133, 37)
+                            << QStringLiteral("Zur &Registrierung bei Zeltwerk gehen");
+    QTest::newRow("Btn(3)") << 3 << QStringLiteral("Btn") << QRect(546, 380, 75, 37)
+                            << QStringLiteral("Fenster &schliessen");
+}
+
+void TestInfoForm::controls()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QFETCH(QString, caption);
+
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QWidget* control = index >= 0 ? form->Btn(index) : form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->objectName(), name);
+    QCOMPARE(control->geometry(), pixels);
+    if (index >= 0)
+        QCOMPARE(form->Btn(index)->text(), caption);
+}
+
+void TestInfoForm::tabOrderStartsOnFirstButton()
+{
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QApplication::setActiveWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(form));
+
+    QCOMPARE(QApplication::focusWidget(), form->Btn(4));
+    for (int next : {0, 1, 2, 3, 4}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form->Btn(next));
+    }
+}
+
+void TestInfoForm::aboutText()
+{
+    ScriptedDesktop desktop;
+    desktop.version = {2, 3, 45};
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    const QString text = form->AboutText();
+
+    QCOMPARE(text.count(QLatin1Char('\r')), 14);
+    QVERIFY(!text.contains(QLatin1Char('\n')));
+    const QStringList lines = text.split(QLatin1Char('\r'));
+    QCOMPARE(lines.size(), 15);
+    for (int blank : {1, 3, 5, 7, 11, 13})
+        QVERIFY2(lines[blank].isEmpty(), qPrintable(lines[blank]));
+
+    QCOMPARE(lines[0], QStringLiteral(
+        "Seitenlotse – ... und '404: Seite nicht gefunden' war gestern! (V2.3.45)"));
+    QVERIFY2(lines[2].contains(QStringLiteral("2026 Zeltwerk")), qPrintable(lines[2]));
+    QVERIFY(lines[4].startsWith(QStringLiteral("Seitenlotse ")));
+    QVERIFY(lines[6].startsWith(QStringLiteral("Gefällt Ihnen Seitenlotse? ")));
+    QVERIFY(lines[6].endsWith(QStringLiteral(" Sie erhalten:")));
+    for (int benefit : {8, 9, 10}) {
+        QVERIFY2(lines[benefit].startsWith(QStringLiteral("  • ")), qPrintable(lines[benefit]));
+        QVERIFY2(lines[benefit].endsWith(QLatin1Char('.')), qPrintable(lines[benefit]));
+    }
+    QVERIFY(!lines[12].isEmpty());
+    QCOMPARE(lines[14],
+             QStringLiteral("Verbesserungsvorschläge sind mir immer gern willkommen. Weitere "
+                            "interessante Tools und Infos finden Sie auf meiner Web-Site unter ")
+                 + Home);
+
+    // Shown with the line breaks the label understands, in the chosen font.
+    auto* label = form->findChild<QLabel*>(QStringLiteral("Label"));
+    QCOMPARE(label->text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    QVERIFY(label->wordWrap());
+    QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(label->font().pointSizeF(), 9.75);
+}
+
+void TestInfoForm::yearTakenAtEachLoad()
+{
+    ScriptedDesktop desktop;
+    desktop.now = QDateTime(QDate(2026, 12, 31), QTime(23, 59));
+    QPointer<InfoForm> first = ShowInfoForm(desktop);
+    QVERIFY(first->AboutText().contains(QStringLiteral("2026 Zeltwerk")));
+
+    // Left open over the turn of the year, it keeps what it was loaded with.
+    desktop.now = QDateTime(QDate(2027, 1, 1), QTime(0, 1));
+    first->show();
+    QVERIFY(first->AboutText().contains(QStringLiteral("2026 Zeltwerk")));
+
+    QPointer<InfoForm> second = ShowInfoForm(desktop);
+    QVERIFY(second->AboutText().contains(QStringLiteral("2027 Zeltwerk")));
+}
+
+void TestInfoForm::placement_data()
+{
+    QTest::addColumn<float>("widthPixels");
+    QTest::addColumn<float>("heightPixels");
+    QTest::addColumn<float>("twipsPerPixel");
+    QTest::addColumn<QStringList>("calls");
+
+    const QStringList topLeft = {QStringLiteral("SetFormTop 0"), QStringLiteral("SetFormLeft 0")};
+    QTest::newRow("640x480") << 640.f << 480.f << 15.f << topLeft;
+    QTest::newRow("640x1024") << 640.f << 1024.f << 15.f << topLeft;
+    QTest::newRow("1024x480") << 1024.f << 480.f << 15.f << topLeft;
+    QTest::newRow("641x481")
+        << 641.f << 481.f << 15.f
+        << QStringList{QStringLiteral("SetFormLeft 7"), QStringLiteral("SetFormTop 157")};
+    QTest::newRow("800x600")
+        << 800.f << 600.f << 15.f
+        << QStringList{QStringLiteral("SetFormLeft 1200"), QStringLiteral("SetFormTop 1050")};
+    // Pixels count, not twips: 9600 x 7200 twips are 800 x 600 pixels here.
+    QTest::newRow("800x600 at 12 twips per pixel")
+        << 800.f << 600.f << 12.f
+        << QStringList{QStringLiteral("SetFormLeft 0"), QStringLiteral("SetFormTop 150")};
+}
+
+void TestInfoForm::placement()
+{
+    QFETCH(float, widthPixels);
+    QFETCH(float, heightPixels);
+    QFETCH(float, twipsPerPixel);
+    QFETCH(QStringList, calls);
+
+    ScriptedDesktop desktop;
+    desktop.twipsPerPixelX = twipsPerPixel;
+    desktop.twipsPerPixelY = twipsPerPixel;
+    desktop.screenWidth = widthPixels * twipsPerPixel;
+    desktop.screenHeight = heightPixels * twipsPerPixel;
+    ShowInfoForm(desktop);
+    QCOMPARE(PlacementCalls(desktop), calls);
+}
+
+void TestInfoForm::linkButtonsOpenTheirTooltipTarget_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("Btn(4) about the maker") << 4 << Home + QStringLiteral("/ueber_zeltwerk.htm");
+    QTest::newRow("Btn(1) home page") << 1 << Home;
+    QTest::newRow("Btn(2) registration") << 2 << Home + QStringLiteral("/register");
+}
+
+void TestInfoForm::linkButtonsOpenTheirTooltipTarget()
+{
+    QFETCH(int, index);
+    QFETCH(QString, target);
+
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QCOMPARE(form->Btn(index)->toolTip(),
+             QStringLiteral("... startet Ihren Web-Browser mit dem Ziel ") + target);
+
+    form->Btn(index)->click();
+    QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecute")).size(), 1);
+    QCOMPARE(LastShellDocument(desktop), target);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->Btn(3)->toolTip(), QStringLiteral("... bringt Sie zurück zum Programm"));
+}
+
+void TestInfoForm::mailLinkCarriesVersionsUnescaped()
+{
+    ScriptedDesktop desktop;
+    desktop.osVersion = {0, 0, 4u << 24 | 950u, 1};
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QCOMPARE(form->Btn(0)->toolTip(),
+             QStringLiteral("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter "
+                            "''support@zeltwerk.example''"));
+
+    form->Btn(0)->click();
+    QCOMPARE(LastShellDocument(desktop),
+             QStringLiteral("mailto:support@zeltwerk.example"
+                            "?subject=Seitenlotse (V1.0.102) unter Windows 4.0.950"));
+    QVERIFY(form->isVisible());
+}
+
+void TestInfoForm::logoOpensHomePage()
+{
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    auto* logo = form->findChild<QLabel*>(QStringLiteral("Image1"));
+    QCOMPARE(logo->toolTip(), QStringLiteral("Klicken Sie hier, um noch mehr interessante "
+                                             "Zeltwerk-Programme kennenzulernen ..."));
+    QVERIFY(!logo->accessibleName().isEmpty());
+    QCOMPARE(logo->cursor().shape(), Qt::BitmapCursor);
+    QVERIFY(QSvgRenderer(QStringLiteral(":/pictures/logo-upright.svg")).isValid());
+
+    QTest::mouseClick(logo, Qt::LeftButton);
+    form->Btn(1)->click();
+    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened[0].args.value(1), Home);
+    QCOMPARE(opened[1].args.value(1), Home);
+    QVERIFY(form->isVisible());
+}
+
+void TestInfoForm::closingUnloads_data()
+{
+    QTest::addColumn<bool>("byButton");
+
+    QTest::newRow("Fenster &schliessen") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestInfoForm::closingUnloads()
+{
+    QFETCH(bool, byButton);
+
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    if (byButton)
+        form->Btn(3)->click();
+    else
+        form->close();
+    QTRY_VERIFY(form.isNull());
+    QVERIFY(desktop.CallsOf(QStringLiteral("ShellExecute")).isEmpty());
+}
+
+QTEST_MAIN(TestInfoForm)
+#include "tst_infoform.moc"
