@@ -1,1 +1,30 @@
-int main() { return 0; }
+#include "Form1.h"
+#include "ProgramInfo.h"
+#include "QtDesktopServices.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(ProgramInfo::Title));
+    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                            .arg(ProgramInfo::VersionMajor)
+                                            .arg(ProgramInfo::VersionMinor)
+                                            .arg(ProgramInfo::VersionRevision));
+
+    // The program speaks German, so Qt's own dialogs do too where Qt's
+    // translations are installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    QtDesktopServices desktop;
+    Form1 form1(desktop);
+    form1.show();
+    return QApplication::exec();
+}

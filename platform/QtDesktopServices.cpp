@@ -1,1 +1,161 @@
 #include "QtDesktopServices.h"
+
+#include "MessageBoxStyle.h"
+#include "OsVersion.h"
+#include "ProgramInfo.h"
+#include "QtCommonDialog.h"
+#include "ShellTarget.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QWidget>
+
+namespace {
+
+constexpr float TwipsPerInch = 1440.0f;
+
+QWidget* WidgetOf(QObject* form)
+{
+    return qobject_cast<QWidget*>(form);
+}
+
+// The screen whose size is reported and on which windows are placed.
+QRect ScreenGeometry()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+float TwipsPerPixel(qreal dotsPerInch)
+{
+    return dotsPerInch > 0 ? TwipsPerInch / static_cast<float>(dotsPerInch) : 15.0f;
+}
+
+// Where the folder browser starts: the desktop folder, or home without one.
+QString BrowseStartFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QDir(desktop).exists() ? desktop : QDir::homePath();
+}
+
+}  // namespace
+
+int QtDesktopServices::MsgBox(const QString& text, int style)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(AppTitle());
+    box.setText(MessageBoxText(text));
+    ApplyMessageBoxStyle(box, style);
+    box.exec();
+    return MessageBoxResult(box);
+}
+
+// Qt opens every document in a normal window of its default program and
+// does not wait, so the verb "Open" and the show code need no translation.
+void QtDesktopServices::ShellExecute(const QString&, const QString& document, int)
+{
+    QDesktopServices::openUrl(ShellTargetUrl(document));
+}
+
+std::optional<QString> QtDesktopServices::BrowseForFolder(QObject* owner, const QString& prompt)
+{
+    QFileDialog dialog(WidgetOf(owner), prompt, BrowseStartFolder());
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().value(0));
+}
+
+std::unique_ptr<CommonDialog> QtDesktopServices::CreateCommonDialog(QObject* owner)
+{
+    return std::make_unique<QtCommonDialog>(WidgetOf(owner));
+}
+
+// The kernel's release is the system's version: 10.0.19045 on Windows,
+// 6.1.0 on Linux.
+OsVersionRecord QtDesktopServices::GetVersionEx()
+{
+    return QUASTSAMMLUNG::KernelReleaseVersion(QSysInfo::kernelVersion());
+}
+
+QString QtDesktopServices::AppPath()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
+ProgramVersion QtDesktopServices::AppVersion()
+{
+    return {ProgramInfo::VersionMajor, ProgramInfo::VersionMinor, ProgramInfo::VersionRevision};
+}
+
+QString QtDesktopServices::AppTitle()
+{
+    return QString::fromUtf8(ProgramInfo::Title);
+}
+
+float QtDesktopServices::ScreenWidth()
+{
+    return static_cast<float>(ScreenGeometry().width()) * TwipsPerPixelX();
+}
+
+float QtDesktopServices::ScreenHeight()
+{
+    return static_cast<float>(ScreenGeometry().height()) * TwipsPerPixelY();
+}
+
+float QtDesktopServices::TwipsPerPixelX()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return TwipsPerPixel(screen ? screen->logicalDotsPerInchX() : 0);
+}
+
+float QtDesktopServices::TwipsPerPixelY()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return TwipsPerPixel(screen ? screen->logicalDotsPerInchY() : 0);
+}
+
+float QtDesktopServices::FormWidth(QObject* form)
+{
+    const QWidget* widget = WidgetOf(form);
+    return widget ? static_cast<float>(widget->frameGeometry().width()) * TwipsPerPixelX() : 0.0f;
+}
+
+float QtDesktopServices::FormHeight(QObject* form)
+{
+    const QWidget* widget = WidgetOf(form);
+    return widget ? static_cast<float>(widget->frameGeometry().height()) * TwipsPerPixelY() : 0.0f;
+}
+
+void QtDesktopServices::SetFormLeft(QObject* form, float twips)
+{
+    if (QWidget* widget = WidgetOf(form)) {
+        const int left = ScreenGeometry().left() + qRound(twips / TwipsPerPixelX());
+        widget->move(left, widget->pos().y());
+    }
+}
+
+void QtDesktopServices::SetFormTop(QObject* form, float twips)
+{
+    if (QWidget* widget = WidgetOf(form)) {
+        const int top = ScreenGeometry().top() + qRound(twips / TwipsPerPixelY());
+        widget->move(widget->pos().x(), top);
+    }
+}
+
+QDateTime QtDesktopServices::Now()
+{
+    return QDateTime::currentDateTime();
+}
+
+void QtDesktopServices::EndProgram()
+{
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}

@@ -1,1 +1,210 @@
 #include "Form1.h"
+
+#include "ClickableImage.h"
+#include "DesktopServices.h"
+#include "DocumentLauncher.h"
+#include "HtaccessRewriter.h"
+#include "Module1.h"
+#include "WholeFile.h"
+#include "WindowPlacement.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+// The layout is drawn in twips at 96 dpi; Qt's high-DPI scaling takes the
+// resulting device-independent pixels to the screen.
+constexpr int TwipsPerPixel = 15;
+
+QRect FromTwips(int left, int top, int width, int height)
+{
+    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
+            height / TwipsPerPixel};
+}
+
+const QString LogoToolTip = QStringLiteral(
+    "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ...");
+
+}  // namespace
+
+Form1::Form1(DesktopServices& desktop, QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint),
+      desktop_(desktop)
+{
+    setObjectName(QStringLiteral("Form1"));
+    commonDialog1_ = desktop_.CreateCommonDialog(this);
+    BuildControls();
+    setWindowTitle(desktop_.AppTitle());
+}
+
+Form1::~Form1() = default;
+
+QAbstractButton* Form1::Btn(int index) const
+{
+    return btn_->button(index);
+}
+
+void Form1::BuildControls()
+{
+    setFixedSize(FromTwips(0, 0, 9105, 3330).size());
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/start-404.svg")));
+    btn_ = new QButtonGroup(this);
+
+    auto* image3 = new QLabel(this);
+    image3->setObjectName(QStringLiteral("Image3"));
+    image3->setGeometry(FromTwips(90, 90, 1845, 3135));
+    image3->setPixmap(QPixmap(QStringLiteral(":/pictures/side-404.svg")));
+    image3->setScaledContents(true);
+    image3->setAccessibleName(QStringLiteral("Bild: ein Lotse sucht eine verlorene Seite (404)"));
+
+    localWebRootLBL_ =
+        AddPathFrame(0, QStringLiteral("Position des lokalen Web-Hauptverzeichnisses"),
+                     QStringLiteral("LocalWebRootLBL"), 1995, 90);
+    users404PageLBL_ = AddPathFrame(
+        1, QStringLiteral("Position der Datei, die bei einem 404-Fehler angezeigt werden soll"),
+        QStringLiteral("Users404PageLBL"), 2010, 1050);
+
+    frame2_ = new QGroupBox(QStringLiteral("Steuerung"), this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    frame2_->setGeometry(FromTwips(2010, 2010, 7005, 1215));
+
+    auto* image1 = new ClickableImage(frame2_);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(FromTwips(150, 270, 2865, 780));
+    image1->setPixmap(QPixmap(QStringLiteral(":/pictures/logo-banner.svg")));
+    image1->setScaledContents(true);
+    image1->setToolTip(LogoToolTip);
+    image1->setAccessibleName(QStringLiteral("Zeltwerk-Logo"));
+    image1->setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png")), 1, 1));
+    connect(image1, &ClickableImage::clicked, this, &Form1::Image1Click);
+
+    AddPictureButton(InfoBtn, QStringLiteral("&Info"), QStringLiteral("info.svg"), 3420);
+    AddPictureButton(HelpBtn, QStringLiteral("&Hilfe"), QStringLiteral("help.svg"), 4290);
+    AddPictureButton(EndBtn, QStringLiteral("&Ende"), QStringLiteral("end.svg"), 5160);
+    QAbstractButton* start =
+        AddPictureButton(StartBtn, QStringLiteral("&Start"), QStringLiteral("start-404.svg"), 6030);
+    QFont startFont = start->font();
+    startFont.setBold(true);
+    start->setFont(startFont);
+    start->setEnabled(false);
+
+    connect(btn_, &QButtonGroup::idClicked, this, &Form1::BtnClick);
+    SetTabOrder();
+    Btn(ChooseWebRootBtn)->setFocus();
+}
+
+// One of the two frames that show a path in a label, with its "&Pfad"
+// button; the button's index is 4 for the first frame and 5 for the second.
+// Returns the label.
+QLabel* Form1::AddPathFrame(int index, const QString& caption, const QString& labelName,
+                            int left, int top)
+{
+    auto* frame = new QGroupBox(caption, this);
+    frame->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
+    frame->setGeometry(FromTwips(left, top, 7020, 900));
+
+    auto* label = new QLabel(SiteSettings::None, frame);
+    label->setObjectName(labelName);
+    label->setGeometry(FromTwips(180, 390, 5985, 315));
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAccessibleDescription(caption);
+
+    auto* button = new QPushButton(QStringLiteral("&Pfad"), frame);
+    const int buttonIndex = ChooseWebRootBtn + index;
+    button->setObjectName(QStringLiteral("Btn(%1)").arg(buttonIndex));
+    button->setGeometry(FromTwips(6210, 390, 645, 315));
+    button->setAccessibleDescription(caption);
+    btn_->addButton(button, buttonIndex);
+    return label;
+}
+
+// A button of the "Steuerung" frame: its picture with the caption beneath.
+QAbstractButton* Form1::AddPictureButton(int index, const QString& caption,
+                                         const QString& picture, int left)
+{
+    auto* button = new QToolButton(frame2_);
+    button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
+    button->setGeometry(FromTwips(left, 240, 825, 825));
+    button->setText(caption);
+    button->setIcon(QIcon(QStringLiteral(":/pictures/") + picture));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFocusPolicy(Qt::StrongFocus);
+    btn_->addButton(button, index);
+    return button;
+}
+
+// Frames, labels and pictures take no focus; the buttons are reached in
+// this order.
+void Form1::SetTabOrder()
+{
+    const int order[] = {ChooseWebRootBtn, Choose404PageBtn, InfoBtn, HelpBtn, EndBtn, StartBtn};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(Btn(order[i - 1]), Btn(order[i]));
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        QUASTSAMMLUNG::CenterForm(desktop_, this);
+    }
+}
+
+void Form1::BtnClick(int index)
+{
+    switch (index) {
+    case ChooseWebRootBtn:
+        Module1::ChooseLocalWebRoot(*this);
+        break;
+    case Choose404PageBtn:
+        Module1::Choose404Page(*this);
+        break;
+    case StartBtn:
+        RunHtaccessRewrite();
+        break;
+    case EndBtn:
+        desktop_.EndProgram();
+        break;
+    case HelpBtn:
+        QUASTSAMMLUNG::ShowHtmlHelp(desktop_, QString(), false);
+        break;
+    case InfoBtn:
+        ShowInfoForm();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::Image1Click()
+{
+    QUASTSAMMLUNG::OpenMakerHomePage(desktop_);
+}
+
+// A file that cannot be read or written is reported with its number, path
+// and reason; the window and both settings stay, so that the user can mend
+// the cause and start again.
+void Form1::RunHtaccessRewrite()
+{
+    try {
+        WriteHtaccess(settings_.LocalWebRoot(), settings_.Users404PageText());
+    } catch (const QUASTSAMMLUNG::FileError& error) {
+        desktop_.MsgBox(error.Description(), MsgBoxStyle::Critical);
+        return;
+    }
+    desktop_.MsgBox(QStringLiteral("Fertig: Alle Eintragungen abgeschlossen."),
+                    MsgBoxStyle::Information);
+}
+
+void Form1::ShowInfoForm()
+{
+}

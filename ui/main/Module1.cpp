@@ -1,1 +1,103 @@
 #include "Module1.h"
+
+#include "AAS.h"
+#include "DesktopServices.h"
+#include "Form1.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+
+namespace Module1 {
+
+namespace {
+
+const QString WebRootPrompt =
+    QStringLiteral("Wo liegt das Hauptverzeichnis Ihrer lokalen Web-Dateien?");
+
+const QString PageDialogTitle = QStringLiteral("Bitte wählen Sie das zu öffnende Dokument ...");
+const QString PageDialogFilter =
+    QStringLiteral("ht*-Dateien (*.ht*)|*.ht*|Alle Dateien (*.*)|*.*|");
+// Explorer style, file and path must exist, no read-only check box.
+constexpr std::uint32_t PageDialogFlags = 0x80000 | 0x1000 | 0x800 | 0x4;
+
+const QString OutsideWebRootQuestion = QStringLiteral(
+    "Die von Ihnen angegebene Datei liegt außerhalb des Pfades, welchen Sie als "
+    "Hauptverzeichnis Ihrer lokalen Web-Seiten angegeben haben. Für eine korrekte Einbindung "
+    "muss sich die betreffende Datei aber innerhalb Ihrer Struktur befinden.\r\r"
+    "Möchten Sie die Eingabe jetzt wiederholen?");
+
+// Without a web root no page can be taken: its path is formed from the root.
+const QString WebRootFirstNotice = QStringLiteral(
+    "Bitte wählen Sie zuerst mit dem oberen Knopf „Pfad“ das Hauptverzeichnis Ihrer lokalen "
+    "Web-Dateien. Die Datei für den 404-Fehler muss innerhalb dieses Verzeichnisses liegen.");
+
+// Asks until the user picks a file inside the web root, cancels, or
+// declines to choose again.
+void PickPageInsideWebRoot(Form1& form)
+{
+    SiteSettings& settings = form.Settings();
+    for (;;) {
+        const QString chosen = AskFor404Page(form, settings.Users404PageText());
+        if (chosen.isEmpty())
+            return;
+        if (settings.AcceptErrorPage(chosen)) {
+            form.Users404PageLBL()->setText(settings.Users404PageText());
+            return;
+        }
+        if (form.Desktop().MsgBox(OutsideWebRootQuestion,
+                                  MsgBoxStyle::Critical + MsgBoxStyle::YesNo)
+            != MsgBoxResult::Yes)
+            return;
+    }
+}
+
+}  // namespace
+
+void ChooseLocalWebRoot(Form1& form)
+{
+    SiteSettings& settings = form.Settings();
+    if (!settings.SetLocalWebRoot(AAS::BrowseForFolder(form.Desktop(), &form, WebRootPrompt)))
+        return;
+    form.LocalWebRootLBL()->setText(settings.LocalWebRootText());
+    form.Users404PageLBL()->setText(settings.Users404PageText());
+    UpdateStartButton(form);
+}
+
+void UpdateStartButton(Form1& form)
+{
+    form.Btn(Form1::StartBtn)->setEnabled(form.Settings().IsReadyToStart());
+}
+
+void Choose404Page(Form1& form)
+{
+    if (form.Settings().LocalWebRoot().isEmpty())
+        form.Desktop().MsgBox(WebRootFirstNotice, MsgBoxStyle::Information);
+    else
+        PickPageInsideWebRoot(form);
+    UpdateStartButton(form);
+}
+
+QString AskFor404Page(Form1& form, const QString& currentPageText)
+{
+    CommonDialog& dialog = form.CommonDialog1();
+    if (currentPageText != SiteSettings::None) {
+        dialog.SetFileName(currentPageText);
+    } else {
+        dialog.SetInitDir(form.Settings().LocalWebRoot());
+        dialog.SetFileName(QString());
+    }
+    dialog.SetCancelError(true);
+    // A cancel, or any other failure of the dialog, means no choice.
+    try {
+        dialog.SetDialogTitle(PageDialogTitle);
+        dialog.SetFlags(PageDialogFlags);
+        dialog.SetFilter(PageDialogFilter);
+        dialog.SetFilterIndex(1);
+        dialog.ShowOpen();
+        return dialog.FileName();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+}  // namespace Module1

@@ -1,0 +1,65 @@
+#include "MessageBoxStyle.h"
+
+#include "DesktopServices.h"
+
+#include <QPushButton>
+
+#include <vector>
+
+namespace {
+
+struct ButtonKind {
+    QMessageBox::StandardButton button;
+    const char16_t* text;
+    int result;
+};
+
+const std::vector<ButtonKind>& ButtonSetOf(int style)
+{
+    static const std::vector<ButtonKind> ok{{QMessageBox::Ok, u"OK", MsgBoxResult::Ok}};
+    static const std::vector<ButtonKind> yesNo{{QMessageBox::Yes, u"&Ja", MsgBoxResult::Yes},
+                                               {QMessageBox::No, u"&Nein", MsgBoxResult::No}};
+    return (style & 0x0F) == MsgBoxStyle::YesNo ? yesNo : ok;
+}
+
+QMessageBox::Icon IconOf(int style)
+{
+    switch (style & 0xF0) {
+    case MsgBoxStyle::Critical: return QMessageBox::Critical;
+    case 32: return QMessageBox::Question;
+    case 48: return QMessageBox::Warning;
+    case MsgBoxStyle::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+void ApplyMessageBoxStyle(QMessageBox& box, int style)
+{
+    box.setIcon(IconOf(style));
+    const auto& buttons = ButtonSetOf(style);
+    for (const ButtonKind& kind : buttons) {
+        QAbstractButton* button = box.addButton(kind.button);
+        button->setText(QString::fromUtf16(kind.text));
+        button->setProperty("msgBoxResult", kind.result);
+    }
+    // As on Windows, the first button is the default and Enter presses it;
+    // Escape and the close box press the last one (OK or No).
+    box.setDefaultButton(buttons.front().button);
+    box.setEscapeButton(buttons.back().button);
+}
+
+int MessageBoxResult(const QMessageBox& box)
+{
+    const QAbstractButton* pressed = box.clickedButton() ? box.clickedButton() : box.escapeButton();
+    return pressed ? pressed->property("msgBoxResult").toInt() : MsgBoxResult::Ok;
+}
+
+QString MessageBoxText(const QString& text)
+{
+    QString result = text;
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result.replace(u'\r', u'\n');
+    return result;
+}

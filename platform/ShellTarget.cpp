@@ -1,0 +1,15 @@
+#include "ShellTarget.h"
+
+#include <QFileInfo>
+
+QUrl ShellTargetUrl(const QString& document)
+{
+    const QFileInfo file(document);
+    if (file.isAbsolute() && file.exists())
+        return QUrl::fromLocalFile(file.absoluteFilePath());
+    // The mail link carries its subject with blanks and parentheses as they
+    // are; tolerant parsing percent-encodes them on the way out.
+    if (document.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return QUrl(document, QUrl::TolerantMode);
+    return QUrl::fromUserInput(document);
+}
