@@ -1,6 +1,7 @@
 #include "InfoForm.h"
 
 #include "AboutText.h"
+#include "ClickableImage.h"
 #include "DesktopServices.h"
 #include "DocumentLauncher.h"
 #include "MakerInfo.h"
@@ -9,10 +10,8 @@
 #include "WrappingButton.h"
 
 #include <QAbstractButton>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -94,15 +93,15 @@ QAbstractButton* InfoForm::Btn(int index) const
 
 void InfoForm::BuildControls()
 {
-    image1_ = new QLabel(this);
-    image1_->setObjectName(QStringLiteral("Image1"));
-    image1_->setGeometry(FromTwips({90, 120, 915, 6135}));
-    image1_->setPixmap(UprightLogo(image1_->size(), devicePixelRatioF()));
-    image1_->setToolTip(QStringLiteral(
+    auto* image1 = new ClickableImage(this);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setGeometry(FromTwips({90, 120, 915, 6135}));
+    image1->setPixmap(UprightLogo(image1->size(), devicePixelRatioF()));
+    image1->setToolTip(QStringLiteral(
         "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ..."));
-    image1_->setAccessibleName(QStringLiteral("Zeltwerk-Logo"));
-    image1_->setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png"))));
-    image1_->installEventFilter(this);
+    image1->setAccessibleName(QStringLiteral("Zeltwerk-Logo"));
+    image1->setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png")), 1, 1));
+    connect(image1, &ClickableImage::clicked, this, [this] { OpenMakerHomePage(desktop_); });
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label"));
@@ -201,15 +200,4 @@ void InfoForm::OnBtnClick(int index)
     default:
         break;
     }
-}
-
-bool InfoForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == image1_ && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
-        && image1_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        OpenMakerHomePage(desktop_);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

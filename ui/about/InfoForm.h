@@ -25,7 +25,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -35,7 +34,6 @@ private:
 
     DesktopServices& desktop_;
     QButtonGroup btn_;
-    QLabel* image1_ = nullptr;
     QLabel* label_ = nullptr;
     QString aboutText_;
     bool loaded_ = false;

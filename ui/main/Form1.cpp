@@ -4,10 +4,12 @@
 #include "DesktopServices.h"
 #include "DocumentLauncher.h"
 #include "HtaccessRewriter.h"
+#include "InfoForm.h"
 #include "Module1.h"
 #include "WholeFile.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
@@ -205,6 +207,19 @@ void Form1::RunHtaccessRewrite()
                     MsgBoxStyle::Information);
 }
 
+// One about dialog for the whole program, without an owner and not modal.
+// A closed one has deleted itself (a closing one is hidden until then), so
+// the open one, if any, is the one visible InfoForm among the windows.
 void Form1::ShowInfoForm()
 {
+    InfoForm* infoForm = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* open = qobject_cast<InfoForm*>(window); open && open->isVisible())
+            infoForm = open;
+    }
+    if (!infoForm)
+        infoForm = new InfoForm(desktop_);
+    infoForm->show();
+    infoForm->raise();
+    infoForm->activateWindow();
 }
