@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Form1.h"
+#include "ScriptedDesktop.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+
+// What the user sees of the main window's settings: both label texts and
+// whether "&Start" can be pressed.
+struct WindowState {
+    QString webRoot;
+    QString page;
+    bool startEnabled = false;
+
+    bool operator==(const WindowState&) const = default;
+};
+
+inline WindowState StateOf(const Form1& form)
+{
+    return {form.LocalWebRootLBL()->text(), form.Users404PageLBL()->text(),
+            form.Btn(Form1::StartBtn)->isEnabled()};
+}
+
+inline char* toString(const WindowState& state)
+{
+    return QTest::toString(QStringLiteral("{%1 | %2 | Start %3}")
+                               .arg(state.webRoot, state.page,
+                                    state.startEnabled ? QStringLiteral("an")
+                                                       : QStringLiteral("aus")));
+}
+
+// A path under a folder as the desktop spells it.
+inline QString NativeJoin(const QString& folder, const QString& relative)
+{
+    return QDir::toNativeSeparators(folder + QLatin1Char('/') + relative);
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<fehlt>");
+}
+
+// Picks the folder as web root and then the page in the file-open dialog.
+inline void ChooseRootAndPage(Form1& form, ScriptedDesktop& desktop, const QString& root,
+                              const QString& page)
+{
+    desktop.ExpectFolder(QDir::toNativeSeparators(root));
+    form.Btn(Form1::ChooseWebRootBtn)->click();
+    desktop.ExpectFileOpen(NativeJoin(root, page));
+    form.Btn(Form1::Choose404PageBtn)->click();
+}

@@ -1,0 +1,406 @@
+#include "MainWindowSteps.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString None = QStringLiteral("(kein)");
+const QString Done = QStringLiteral("Fertig: Alle Eintragungen abgeschlossen.");
+const QString WebRootPrompt =
+    QStringLiteral("Wo liegt das Hauptverzeichnis Ihrer lokalen Web-Dateien?");
+const QString OutsideQuestion = QStringLiteral(
+    "Die von Ihnen angegebene Datei liegt außerhalb des Pfades, welchen Sie als Hauptverzeichnis "
+    "Ihrer lokalen Web-Seiten angegeben haben. Für eine korrekte Einbindung muss sich die "
+    "betreffende Datei aber innerhalb Ihrer Struktur befinden.\r\rMöchten Sie die Eingabe jetzt "
+    "wiederholen?");
+const QString PageFilter = QStringLiteral("ht*-Dateien (*.ht*)|*.ht*|Alle Dateien (*.*)|*.*|");
+const QString PageTitle = QStringLiteral("Bitte wählen Sie das zu öffnende Dokument ...");
+
+QString RootText(const QString& root)
+{
+    return QDir::toNativeSeparators(root) + QDir::separator();
+}
+
+QString PageText(const QString& relative)
+{
+    return QDir::toNativeSeparators(QLatin1Char('/') + relative);
+}
+
+// The settings the file-open dialog received before each showing, one
+// entry per opening, e.g. "SetFileName(/fehler/404.htm) SetCancelError(true) ...".
+QStringList DialogOpenings(const ScriptedDesktop& desktop)
+{
+    QStringList openings;
+    QStringList current;
+    for (const auto& call : desktop.calls) {
+        if (!call.kind.startsWith(QLatin1String("CommonDialog.")))
+            continue;
+        const QString name = call.kind.mid(13);
+        if (name == QLatin1String("ShowOpen")) {
+            openings.append(current.join(u' '));
+            current.clear();
+        } else {
+            current.append(QStringLiteral("%1(%2)").arg(name, call.args.join(u',')));
+        }
+    }
+    return openings;
+}
+
+QString FirstOpening(const QString& root)
+{
+    return QStringLiteral("SetInitDir(%1) SetFileName() SetCancelError(true) SetDialogTitle(%2) "
+                          "SetFlags(530436) SetFilter(%3) SetFilterIndex(1)")
+        .arg(RootText(root), PageTitle, PageFilter);
+}
+
+QString RepeatedOpening(const QString& pageText)
+{
+    return QStringLiteral("SetFileName(%1) SetCancelError(true) SetDialogTitle(%2) "
+                          "SetFlags(530436) SetFilter(%3) SetFilterIndex(1)")
+        .arg(pageText, PageTitle, PageFilter);
+}
+
+QStringList MessageTexts(const ScriptedDesktop& desktop)
+{
+    QStringList texts;
+    for (const auto& call : desktop.CallsOf(QStringLiteral("MsgBox")))
+        texts.append(call.args.value(0));
+    return texts;
+}
+
+}  // namespace
+
+class Form1CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void typicalRunFromFirstClickToCompletion();
+    void webRootChoice_data();
+    void webRootChoice();
+    void pageChoice_data();
+    void pageChoice();
+    void pageBeforeAnyWebRootAsksForTheRootFirst();
+    void startFailureKeepsWindowAndSettings_data();
+    void startFailureKeepsWindowAndSettings();
+    void helpOpensTheHelpFileOrSaysItIsMissing_data();
+    void helpOpensTheHelpFileOrSaysItIsMissing();
+    void endEndsTheProgram();
+
+private:
+    std::optional<QTemporaryDir> sites_;
+    QString root_;   // the web root, with fehler/404.htm and 404.htm inside
+    QString other_;  // a sibling folder whose name begins with the root's
+};
+
+void Form1CommandsTest::init()
+{
+    sites_.emplace();
+    QVERIFY(sites_->isValid());
+    root_ = sites_->filePath(QStringLiteral("meineseite"));
+    other_ = sites_->filePath(QStringLiteral("meineseite2"));
+    QVERIFY(QDir().mkpath(root_ + QStringLiteral("/fehler")));
+    QVERIFY(QDir().mkpath(other_));
+}
+
+void Form1CommandsTest::typicalRunFromFirstClickToCompletion()
+{
+    const QString htaccess = root_ + QStringLiteral("/.htaccess");
+    WriteBytes(htaccess, "Options -Indexes\r\nErrorDocument 404 /alt.htm\r\n"
+                         "ErrorDocument 500 /500.htm\r\n");
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+
+    desktop.ExpectFolder(QDir::toNativeSeparators(root_));
+    form.Btn(Form1::ChooseWebRootBtn)->click();
+    QCOMPARE(desktop.CallsOf(QStringLiteral("BrowseForFolder")).value(0).args,
+             (QStringList{QStringLiteral("Form1"), WebRootPrompt}));
+    QCOMPARE(StateOf(form), (WindowState{RootText(root_), None, false}));
+
+    desktop.ExpectFileOpen(NativeJoin(root_, QStringLiteral("fehler/404.htm")));
+    form.Btn(Form1::Choose404PageBtn)->click();
+    QCOMPARE(DialogOpenings(desktop), QStringList{FirstOpening(root_)});
+    QCOMPARE(StateOf(form),
+             (WindowState{RootText(root_), PageText(QStringLiteral("fehler/404.htm")), true}));
+
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    form.Btn(Form1::StartBtn)->click();
+    const QByteArray expected =
+        "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 /fehler/404.htm";
+    QCOMPARE(ReadBytes(htaccess), expected);
+    QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args,
+             (QStringList{Done, QString::number(MsgBoxStyle::Information)}));
+
+    // The settings stay, so "&Start" works again at once and changes nothing more.
+    QVERIFY(form.Btn(Form1::StartBtn)->isEnabled());
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    form.Btn(Form1::StartBtn)->click();
+    QCOMPARE(ReadBytes(htaccess), expected);
+    QCOMPARE(MessageTexts(desktop), (QStringList{Done, Done}));
+    QVERIFY(desktop.AllAnswersUsed());
+    QVERIFY(!desktop.ended);
+}
+
+// From the complete state (root and fehler/404.htm chosen) the folder
+// browser answers; nothing is shown in any case.
+void Form1CommandsTest::webRootChoice_data()
+{
+    QTest::addColumn<QString>("folder");  // "<cancel>", "<no path>", or relative to the sites
+    QTest::addColumn<bool>("changes");
+
+    QTest::newRow("cancel keeps everything") << "<cancel>" << false;
+    QTest::newRow("item without a path keeps everything") << "<no path>" << false;
+    QTest::newRow("same root again clears the page") << "meineseite" << true;
+    QTest::newRow("another root clears the page") << "meineseite2" << true;
+}
+
+void Form1CommandsTest::webRootChoice()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, changes);
+
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    ChooseRootAndPage(form, desktop, root_, QStringLiteral("fehler/404.htm"));
+    const WindowState complete = StateOf(form);
+    QVERIFY(complete.startEnabled);
+
+    if (folder == QLatin1String("<cancel>"))
+        desktop.ExpectFolder(std::nullopt);
+    else if (folder == QLatin1String("<no path>"))
+        desktop.ExpectFolder(QString());
+    else
+        desktop.ExpectFolder(QDir::toNativeSeparators(sites_->filePath(folder)));
+    form.Btn(Form1::ChooseWebRootBtn)->click();
+
+    const WindowState expected =
+        changes ? WindowState{RootText(sites_->filePath(folder)), None, false} : complete;
+    QCOMPARE(StateOf(form), expected);
+    QVERIFY(desktop.CallsOf(QStringLiteral("MsgBox")).isEmpty());
+    QVERIFY(desktop.AllAnswersUsed());
+}
+
+// The second "&Pfad" from the complete state: each answer in the script is
+// a file (relative to the sites folder), "<cancel>", "Ja" or "Nein".
+void Form1CommandsTest::pageChoice_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("page");       // the page label afterwards
+    QTest::addColumn<int>("openings");       // all with the same settings
+
+    QTest::newRow("cancel keeps the page") << QStringList{"<cancel>"} << "fehler/404.htm" << 1;
+    QTest::newRow("file directly in the root") << QStringList{"meineseite/404.htm"} << "404.htm"
+                                               << 1;
+    QTest::newRow("outside, No keeps the earlier page")
+        << QStringList{"meineseite2/404.htm", "Nein"} << "fehler/404.htm" << 1;
+    QTest::newRow("outside, Yes reopens, then inside")
+        << QStringList{"meineseite2/404.htm", "Ja", "meineseite/404.htm"} << "404.htm" << 2;
+    QTest::newRow("outside, Yes reopens, then cancel")
+        << QStringList{"andere/404.htm", "Ja", "<cancel>"} << "fehler/404.htm" << 2;
+    QTest::newRow("above the root is outside")
+        << QStringList{"404.htm", "Ja", "meineseite2/x.htm", "Nein"} << "fehler/404.htm" << 2;
+}
+
+void Form1CommandsTest::pageChoice()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QString, page);
+    QFETCH(int, openings);
+
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    ChooseRootAndPage(form, desktop, root_, QStringLiteral("fehler/404.htm"));
+    const int openingsBefore = static_cast<int>(DialogOpenings(desktop).size());
+
+    int questions = 0;
+    for (const QString& answer : answers) {
+        if (answer == QLatin1String("<cancel>"))
+            desktop.ExpectFileOpen(std::nullopt);
+        else if (answer == QLatin1String("Ja")) {
+            desktop.ExpectMsgBox(MsgBoxResult::Yes);
+            ++questions;
+        } else if (answer == QLatin1String("Nein")) {
+            desktop.ExpectMsgBox(MsgBoxResult::No);
+            ++questions;
+        } else
+            desktop.ExpectFileOpen(QDir::toNativeSeparators(sites_->filePath(answer)));
+    }
+    form.Btn(Form1::Choose404PageBtn)->click();
+
+    QVERIFY(desktop.AllAnswersUsed());
+    QCOMPARE(StateOf(form), (WindowState{RootText(root_), PageText(page), true}));
+    const QStringList newOpenings = DialogOpenings(desktop).mid(openingsBefore);
+    QCOMPARE(newOpenings.size(), openings);
+    for (const QString& opening : newOpenings)
+        QCOMPARE(opening, RepeatedOpening(PageText(QStringLiteral("fehler/404.htm"))));
+    const auto boxes = desktop.CallsOf(QStringLiteral("MsgBox"));
+    QCOMPARE(boxes.size(), questions);
+    for (const auto& box : boxes)
+        QCOMPARE(box.args, (QStringList{OutsideQuestion, QStringLiteral("20")}));
+}
+
+void Form1CommandsTest::pageBeforeAnyWebRootAsksForTheRootFirst()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    form.Btn(Form1::Choose404PageBtn)->click();
+
+    QVERIFY(desktop.AllAnswersUsed());
+    QVERIFY(desktop.CallsOf(QStringLiteral("CommonDialog.ShowOpen")).isEmpty());
+    const auto box = desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args;
+    QVERIFY2(box.value(0).contains(QStringLiteral("zuerst")), qPrintable(box.value(0)));
+    QCOMPARE(box.value(1), QString::number(MsgBoxStyle::Information));
+    QCOMPARE(StateOf(form), (WindowState{None, None, false}));
+    QVERIFY(!desktop.ended);
+
+    // The way on is open: a root, then a page.
+    ChooseRootAndPage(form, desktop, root_, QStringLiteral("fehler/404.htm"));
+    QCOMPARE(StateOf(form),
+             (WindowState{RootText(root_), PageText(QStringLiteral("fehler/404.htm")), true}));
+}
+
+// What keeps "&Start" from writing, and how the user mends it.
+enum class Cause { NoWritePermission, FolderInTheWay, RootGone };
+
+void Form1CommandsTest::startFailureKeepsWindowAndSettings_data()
+{
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<QByteArray>("oldText");  // the .htaccess before, if a file
+
+#ifdef Q_OS_UNIX
+    QTest::newRow("no write permission")
+        << Cause::NoWritePermission << QByteArray("Options -Indexes\r\nErrorDocument 404 /alt.htm");
+#endif
+    QTest::newRow("a folder named .htaccess") << Cause::FolderInTheWay << QByteArray();
+    QTest::newRow("web root removed") << Cause::RootGone << QByteArray();
+}
+
+void Form1CommandsTest::startFailureKeepsWindowAndSettings()
+{
+    QFETCH(Cause, cause);
+    QFETCH(QByteArray, oldText);
+
+    const QString htaccess = root_ + QStringLiteral("/.htaccess");
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    ChooseRootAndPage(form, desktop, root_, QStringLiteral("fehler/404.htm"));
+    const WindowState complete = StateOf(form);
+
+    const QFile::Permissions rootPermissions = QFile::permissions(root_);
+    bool asNobody = false;
+    switch (cause) {
+    case Cause::NoWritePermission:
+        WriteBytes(htaccess, oldText);
+        // Root ignores permission bits, so the write is tried as nobody.
+        QVERIFY(QFile::setPermissions(sites_->path(), QFile::permissions(sites_->path())
+                                                          | QFile::ExeOther | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(root_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                 | QFile::ExeOther));
+#ifdef Q_OS_UNIX
+        asNobody = ::geteuid() == 0;
+        if (asNobody)
+            QVERIFY(::seteuid(65534) == 0);
+#endif
+        break;
+    case Cause::FolderInTheWay:
+        QVERIFY(QDir(root_).mkdir(QStringLiteral(".htaccess")));
+        break;
+    case Cause::RootGone:
+        QVERIFY(QDir(root_).removeRecursively());
+        break;
+    }
+
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    form.Btn(Form1::StartBtn)->click();
+#ifdef Q_OS_UNIX
+    if (asNobody)
+        QVERIFY(::seteuid(0) == 0);
+#endif
+
+    const auto boxes = desktop.CallsOf(QStringLiteral("MsgBox"));
+    QCOMPARE(boxes.size(), 1);
+    const QString report = boxes[0].args.value(0);
+    QVERIFY2(report.contains(QDir::toNativeSeparators(htaccess)), qPrintable(report));
+    QVERIFY2(report.contains(QRegularExpression(QStringLiteral("Fehler \\d+"))), qPrintable(report));
+    QCOMPARE(boxes[0].args.value(1), QString::number(MsgBoxStyle::Critical));
+    QVERIFY(form.isVisible());
+    QVERIFY(!desktop.ended);
+    QCOMPARE(StateOf(form), complete);
+
+    switch (cause) {
+    case Cause::NoWritePermission:
+        QCOMPARE(ReadBytes(htaccess), oldText);
+        QVERIFY(QFile::setPermissions(root_, rootPermissions));
+        break;
+    case Cause::FolderInTheWay:
+        QVERIFY(QDir(root_).rmdir(QStringLiteral(".htaccess")));
+        break;
+    case Cause::RootGone:
+        QVERIFY(QDir().mkpath(root_));
+        break;
+    }
+
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    form.Btn(Form1::StartBtn)->click();
+    QCOMPARE(MessageTexts(desktop).value(1), Done);
+    const QByteArray kept = oldText.isEmpty() ? QByteArray() : QByteArray("Options -Indexes\r\n");
+    QCOMPARE(ReadBytes(htaccess), kept + "ErrorDocument 404 /fehler/404.htm");
+    QVERIFY(desktop.AllAnswersUsed());
+}
+
+void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing_data()
+{
+    QTest::addColumn<bool>("helpFileThere");
+    QTest::newRow("hilfe.htm beside the program") << true;
+    QTest::newRow("no help file") << false;
+}
+
+void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing()
+{
+    QFETCH(bool, helpFileThere);
+
+    const QString helpFile = root_ + QStringLiteral("/hilfe.htm");
+    if (helpFileThere)
+        WriteBytes(helpFile, "<html></html>");
+    ScriptedDesktop desktop;
+    desktop.appPath = QDir::toNativeSeparators(root_);
+    Form1 form(desktop);
+    if (!helpFileThere)
+        desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    form.Btn(Form1::HelpBtn)->click();
+
+    QVERIFY(desktop.AllAnswersUsed());
+    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    if (helpFileThere) {
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].args.value(1), QDir::toNativeSeparators(helpFile));
+        QVERIFY(desktop.CallsOf(QStringLiteral("MsgBox")).isEmpty());
+    } else {
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(MessageTexts(desktop),
+                 QStringList{QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ...")});
+    }
+}
+
+void Form1CommandsTest::endEndsTheProgram()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    form.Btn(Form1::EndBtn)->click();
+    QVERIFY(desktop.ended);
+    QCOMPARE(desktop.CallsOf(QStringLiteral("EndProgram")).size(), 1);
+}
+
+QTEST_MAIN(Form1CommandsTest)
+#include "tst_form1commands.moc"

@@ -1,0 +1,258 @@
+#include "Form1.h"
+#include "ScriptedDesktop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QWidget* Child(const Form1& form, const char* name)
+{
+    return form.findChild<QWidget*>(QLatin1String(name));
+}
+
+QString NameOf(const QWidget* widget)
+{
+    return widget ? widget->objectName() : QStringLiteral("<keiner>");
+}
+
+}  // namespace
+
+class Form1WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithNothingChosen();
+    void windowIsFixedWithoutMaximizeButton();
+    void controlsSitWhereTheTwipsPlaceThem_data();
+    void controlsSitWhereTheTwipsPlaceThem();
+    void captionsFontsAndPictures();
+    void screenReaderNames();
+    void tabRunsThroughTheSixButtonsInOrder();
+    void accessKeysTriggerTheirButtons();
+    void buttonGroupHoldsExactlyTheSixIndices();
+    void logoOpensTheMakerHomePageAndLeftPictureDoesNothing();
+    void centredWhenFirstShownOnly();
+};
+
+void Form1WindowTest::opensWithNothingChosen()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(form.windowTitle(), QStringLiteral("Seitenlotse"));
+    QCOMPARE(form.LocalWebRootLBL()->text(), QStringLiteral("(kein)"));
+    QCOMPARE(form.Users404PageLBL()->text(), QStringLiteral("(kein)"));
+    QVERIFY(!form.Btn(Form1::StartBtn)->isEnabled());
+    for (int index : {4, 5, 9, 10, 25})
+        QVERIFY2(form.Btn(index)->isEnabled(), qPrintable(QString::number(index)));
+    QCOMPARE(NameOf(form.focusWidget()), QStringLiteral("Btn(4)"));
+    QCOMPARE(desktop.CallsOf(QStringLiteral("CreateCommonDialog")).size(), 1);
+}
+
+void Form1WindowTest::windowIsFixedWithoutMaximizeButton()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    QCOMPARE(form.size(), QSize(607, 222));
+    QCOMPARE(form.minimumSize(), QSize(607, 222));
+    QCOMPARE(form.maximumSize(), QSize(607, 222));
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!form.windowIcon().isNull());
+}
+
+void Form1WindowTest::controlsSitWhereTheTwipsPlaceThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("pixels");
+
+    QTest::newRow("Image3") << "Image3" << "Form1" << QRect(6, 6, 123, 209);
+    QTest::newRow("Frame1(0)") << "Frame1(0)" << "Form1" << QRect(133, 6, 468, 60);
+    QTest::newRow("LocalWebRootLBL") << "LocalWebRootLBL" << "Frame1(0)" << QRect(12, 26, 399, 21);
+    QTest::newRow("Btn(4)") << "Btn(4)" << "Frame1(0)" << QRect(414, 26, 43, 21);
+    QTest::newRow("Frame1(1)") << "Frame1(1)" << "Form1" << QRect(134, 70, 468, 60);
+    QTest::newRow("Users404PageLBL") << "Users404PageLBL" << "Frame1(1)" << QRect(12, 26, 399, 21);
+    QTest::newRow("Btn(5)") << "Btn(5)" << "Frame1(1)" << QRect(414, 26, 43, 21);
+    QTest::newRow("Frame2") << "Frame2" << "Form1" << QRect(134, 134, 467, 81);
+    QTest::newRow("Image1") << "Image1" << "Frame2" << QRect(10, 18, 191, 52);
+    QTest::newRow("Btn(25)") << "Btn(25)" << "Frame2" << QRect(228, 16, 55, 55);
+    QTest::newRow("Btn(10)") << "Btn(10)" << "Frame2" << QRect(286, 16, 55, 55);
+    QTest::newRow("Btn(9)") << "Btn(9)" << "Frame2" << QRect(344, 16, 55, 55);
+    QTest::newRow("Btn(8)") << "Btn(8)" << "Frame2" << QRect(402, 16, 55, 55);
+}
+
+void Form1WindowTest::controlsSitWhereTheTwipsPlaceThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, container);
+    QFETCH(QRect, pixels);
+
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    const QWidget* control = form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(NameOf(control->parentWidget()), container);
+    QCOMPARE(control->geometry(), pixels);
+}
+
+void Form1WindowTest::captionsFontsAndPictures()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+
+    const QList<std::pair<int, QString>> captions{
+        {4, "&Pfad"}, {5, "&Pfad"}, {25, "&Info"}, {10, "&Hilfe"}, {9, "&Ende"}, {8, "&Start"}};
+    for (const auto& [index, caption] : captions) {
+        QCOMPARE(form.Btn(index)->text(), caption);
+        QCOMPARE(form.Btn(index)->font().bold(), index == Form1::StartBtn);
+    }
+    QCOMPARE(qobject_cast<QGroupBox*>(Child(form, "Frame1(0)"))->title(),
+             QStringLiteral("Position des lokalen Web-Hauptverzeichnisses"));
+    QCOMPARE(qobject_cast<QGroupBox*>(Child(form, "Frame1(1)"))->title(),
+             QStringLiteral("Position der Datei, die bei einem 404-Fehler angezeigt werden soll"));
+    QCOMPARE(qobject_cast<QGroupBox*>(Child(form, "Frame2"))->title(), QStringLiteral("Steuerung"));
+
+    // The picture buttons show their picture with the caption beneath.
+    for (int index : {25, 10, 9, 8}) {
+        const auto* button = qobject_cast<QToolButton*>(form.Btn(index));
+        QVERIFY(button);
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(!button->icon().pixmap(32).isNull());
+    }
+    QCOMPARE(form.Btn(Form1::StartBtn)->icon().pixmap(32).toImage(),
+             form.windowIcon().pixmap(32).toImage());
+
+    const auto* logo = qobject_cast<QLabel*>(Child(form, "Image1"));
+    QCOMPARE(logo->toolTip(), QStringLiteral("Klicken Sie hier, um noch mehr interessante "
+                                             "Zeltwerk-Programme kennenzulernen ..."));
+    QCOMPARE(logo->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(logo->cursor().pixmap().size(), QSize(32, 32));
+    QVERIFY(!logo->pixmap().isNull());
+    QVERIFY(!qobject_cast<QLabel*>(Child(form, "Image3"))->pixmap().isNull());
+}
+
+void Form1WindowTest::screenReaderNames()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    QVERIFY(!Child(form, "Image1")->accessibleName().isEmpty());
+    QVERIFY(!Child(form, "Image3")->accessibleName().isEmpty());
+    // The labels are read by their text, which no name may hide.
+    QVERIFY(form.LocalWebRootLBL()->accessibleName().isEmpty());
+    QVERIFY(form.Users404PageLBL()->accessibleName().isEmpty());
+    // The two "&Pfad" buttons are told apart by their frames.
+    QCOMPARE(form.Btn(4)->accessibleDescription(),
+             qobject_cast<QGroupBox*>(Child(form, "Frame1(0)"))->title());
+    QCOMPARE(form.Btn(5)->accessibleDescription(),
+             qobject_cast<QGroupBox*>(Child(form, "Frame1(1)"))->title());
+}
+
+void Form1WindowTest::tabRunsThroughTheSixButtonsInOrder()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.Btn(Form1::StartBtn)->setEnabled(true);  // a disabled button is skipped
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QStringList visited{NameOf(QApplication::focusWidget())};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(NameOf(QApplication::focusWidget()));
+    }
+    QCOMPARE(visited, (QStringList{"Btn(4)", "Btn(5)", "Btn(25)", "Btn(10)", "Btn(9)", "Btn(8)",
+                                   "Btn(4)"}));
+}
+
+void Form1WindowTest::accessKeysTriggerTheirButtons()
+{
+    ScriptedDesktop desktop;
+    desktop.appPath = QStringLiteral("/nicht/vorhanden");
+    Form1 form(desktop);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    // Alt+H presses "&Hilfe" (after the press is shown), which finds no help here.
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(desktop.AllAnswersUsed());
+    QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).size(), 1);
+
+    // The two "&Pfad" buttons share P: it moves between them and opens nothing.
+    QStringList focused;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(&form, Qt::Key_P, Qt::AltModifier);
+        focused.append(NameOf(QApplication::focusWidget()));
+    }
+    std::sort(focused.begin(), focused.end());
+    QCOMPARE(focused, (QStringList{"Btn(4)", "Btn(5)"}));
+    QTest::qWait(300);
+    QVERIFY(desktop.CallsOf(QStringLiteral("BrowseForFolder")).isEmpty());
+
+    // Alt+E presses "&Ende".
+    QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(desktop.ended);
+}
+
+void Form1WindowTest::buttonGroupHoldsExactlyTheSixIndices()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    const auto* group = form.findChild<QButtonGroup*>();
+    QVERIFY(group);
+    QList<int> ids;
+    for (QAbstractButton* button : group->buttons())
+        ids.append(group->id(button));
+    std::sort(ids.begin(), ids.end());
+    QCOMPARE(ids, (QList<int>{4, 5, 8, 9, 10, 25}));
+}
+
+void Form1WindowTest::logoOpensTheMakerHomePageAndLeftPictureDoesNothing()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const auto callsBefore = desktop.calls.size();
+
+    QTest::mouseClick(Child(form, "Image3"), Qt::LeftButton);
+    QCOMPARE(desktop.calls.size(), callsBefore);
+
+    QTest::mouseClick(Child(form, "Image1"), Qt::LeftButton);
+    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].args, (QStringList{QStringLiteral("Open"),
+                                          QStringLiteral("www.zeltwerk.example"),
+                                          QStringLiteral("1")}));
+}
+
+void Form1WindowTest::centredWhenFirstShownOnly()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    desktop.forms[&form] = {0, 0, 9225, 3840};  // outer size in twips, frame included
+    form.show();
+    QCOMPARE(desktop.CallsOf(QStringLiteral("SetFormLeft")).value(0).args,
+             QStringList{QStringLiteral("9787")});  // (28800 - 9225) / 2, remainder dropped
+    QCOMPARE(desktop.CallsOf(QStringLiteral("SetFormTop")).value(0).args,
+             QStringList{QStringLiteral("6180")});  // (16200 - 3840) / 2
+    form.hide();
+    form.show();
+    QCOMPARE(desktop.CallsOf(QStringLiteral("SetFormLeft")).size(), 1);
+}
+
+QTEST_MAIN(Form1WindowTest)
+#include "tst_form1window.moc"
