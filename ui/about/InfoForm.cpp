@@ -29,6 +29,13 @@ QRect FromTwips(const QRect& twips)
             twips.height() / TwipsPerPixel};
 }
 
+// The indices of Btn.
+constexpr int MailButton = 0;
+constexpr int HomePageButton = 1;
+constexpr int RegistrationButton = 2;
+constexpr int CloseButton = 3;
+constexpr int AboutMakerButton = 4;
+
 // Index, caption and position in twips of each button, in tab order.
 struct ButtonLayout {
     int index;
@@ -37,18 +44,12 @@ struct ButtonLayout {
 };
 
 const ButtonLayout Buttons[] = {
-    {4, u"&Wer ist Zeltwerk?", {1140, 5700, 1275, 555}},
-    {0, u"&Mail an Zeltwerk schreiben", {2490, 5700, 1575, 555}},
-    {1, u"Die Startseite von &Zeltwerk öffnen", {4140, 5700, 1695, 555}},
-    {2, u"Zur &Registrierung bei Zeltwerk gehen", {5910, 5700, 1995, 555}},
-    {3, u"Fenster &schliessen", {8190, 5700, 1125, 555}},
+    {AboutMakerButton, u"&Wer ist Zeltwerk?", {1140, 5700, 1275, 555}},
+    {MailButton, u"&Mail an Zeltwerk schreiben", {2490, 5700, 1575, 555}},
+    {HomePageButton, u"Die Startseite von &Zeltwerk öffnen", {4140, 5700, 1695, 555}},
+    {RegistrationButton, u"Zur &Registrierung bei Zeltwerk gehen", {5910, 5700, 1995, 555}},
+    {CloseButton, u"Fenster &schliessen", {8190, 5700, 1125, 555}},
 };
-
-constexpr int MailButton = 0;
-constexpr int HomePageButton = 1;
-constexpr int RegistrationButton = 2;
-constexpr int CloseButton = 3;
-constexpr int AboutMakerButton = 4;
 
 // Screens this small or smaller get the dialog in their top-left corner.
 constexpr float SmallScreenWidth = 640;
@@ -68,7 +69,8 @@ QPixmap UprightLogo(QSize size, qreal pixelRatio)
     pixmap.setDevicePixelRatio(pixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    QSvgRenderer(QStringLiteral(":/pictures/logo-upright.svg")).render(&painter, QRectF(QPointF(), size));
+    QSvgRenderer(QStringLiteral(":/pictures/logo-upright.svg"))
+        .render(&painter, QRectF(QPointF(), size));
     return pixmap;
 }
 
