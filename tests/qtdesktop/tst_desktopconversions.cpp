@@ -1,0 +1,95 @@
+#include "MessageBoxStyle.h"
+#include "NameFilters.h"
+#include "ShellTarget.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+// The pure translations between what the program hands the desktop and
+// what Qt needs: shell targets to URLs, filter lists to name filters, CR
+// line breaks to Qt's.
+class DesktopConversionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shellTargetUrl_data();
+    void shellTargetUrl();
+    void existingLocalFileOpensAsThatFile();
+    void nameFilters_data();
+    void nameFilters();
+    void messageTextLineBreaks_data();
+    void messageTextLineBreaks();
+};
+
+void DesktopConversionsTest::shellTargetUrl_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QByteArray>("url");
+
+    QTest::newRow("bare host") << "www.zeltwerk.example" << QByteArray("http://www.zeltwerk.example");
+    QTest::newRow("host with path") << "www.zeltwerk.example/ueber_zeltwerk.htm"
+                                    << QByteArray("http://www.zeltwerk.example/ueber_zeltwerk.htm");
+    QTest::newRow("full web address stays") << "https://www.zeltwerk.example/register"
+                                            << QByteArray("https://www.zeltwerk.example/register");
+    QTest::newRow("mail link with blanks and parentheses")
+        << "mailto:support@zeltwerk.example?subject=Seitenlotse (V1.0.102) unter Windows 6.1.0"
+        << QByteArray("mailto:support@zeltwerk.example?subject=Seitenlotse%20(V1.0.102)%20unter%20Windows%206.1.0");
+    QTest::newRow("mail link in capitals") << "MAILTO:support@zeltwerk.example"
+                                           << QByteArray("mailto:support@zeltwerk.example");
+}
+
+void DesktopConversionsTest::shellTargetUrl()
+{
+    QFETCH(QString, document);
+    QFETCH(QByteArray, url);
+    QCOMPARE(ShellTargetUrl(document).toEncoded(), url);
+}
+
+void DesktopConversionsTest::existingLocalFileOpensAsThatFile()
+{
+    QTemporaryFile help(QDir::tempPath() + QStringLiteral("/hilfe XXXXXX.htm"));
+    QVERIFY(help.open());
+    const QUrl url = ShellTargetUrl(QDir::toNativeSeparators(help.fileName()));
+    QVERIFY(url.isLocalFile());
+    QCOMPARE(url.toLocalFile(), help.fileName());
+}
+
+void DesktopConversionsTest::nameFilters_data()
+{
+    QTest::addColumn<QString>("filterList");
+    QTest::addColumn<QStringList>("filters");
+
+    QTest::newRow("page dialog") << "ht*-Dateien (*.ht*)|*.ht*|Alle Dateien (*.*)|*.*|"
+                                 << QStringList{"ht*-Dateien (*.ht*) (*.ht*)", "Alle Dateien (*.*) (*)"};
+    QTest::newRow("several patterns, no closing bar")
+        << "Bilder|*.png;*.JPG" << QStringList{"Bilder (*.png *.JPG)"};
+    QTest::newRow("empty") << "" << QStringList{};
+}
+
+void DesktopConversionsTest::nameFilters()
+{
+    QFETCH(QString, filterList);
+    QFETCH(QStringList, filters);
+    QCOMPARE(NameFiltersFromFilterList(filterList), filters);
+}
+
+void DesktopConversionsTest::messageTextLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("two CRs make an empty line") << "befinden.\r\rMöchten" << "befinden.\n\nMöchten";
+    QTest::newRow("CR LF is one break") << "a\r\nb" << "a\nb";
+    QTest::newRow("no break") << "Fertig." << "Fertig.";
+}
+
+void DesktopConversionsTest::messageTextLineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(MessageBoxText(text), shown);
+}
+
+QTEST_GUILESS_MAIN(DesktopConversionsTest)
+#include "tst_desktopconversions.moc"

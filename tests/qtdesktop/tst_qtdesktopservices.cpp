@@ -1,0 +1,293 @@
+#include "QtDesktopServices.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs act on the modal dialog as soon as it is up, from the event loop
+// that the dialog's exec() runs. A dialog that act leaves open (a failed
+// check returns early) is cancelled, so that the test goes on.
+void WhenModal(std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            act(modal);
+            if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+                dialog->reject();
+        }
+    });
+    poll->start();
+}
+
+QStringList ButtonTexts(const QMessageBox& box)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : box.buttons())
+        texts.append(button->text());
+    texts.sort();
+    return texts;
+}
+
+// The filter entries as the user sees them, the chosen one marked by "*".
+QStringList FilterChoice(const QFileDialog& dialog)
+{
+    const auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QStringList texts;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        texts.append(combo->itemText(i) + (i == combo->currentIndex() ? "*" : ""));
+    return texts;
+}
+
+QString TypedFileName(const QFileDialog& dialog)
+{
+    const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return edit ? edit->text() : QStringLiteral("<kein Eingabefeld>");
+}
+
+void CreateFile(const QString& path)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+}
+
+}  // namespace
+
+class QtDesktopServicesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageBox_data();
+    void messageBox();
+    void folderBrowser();
+    void fileOpenDialogShowsItsSettings();
+    void fileOpenDialogCancel();
+    void screenAndWindowsInTwips();
+    void programFacts();
+    void endProgramClosesEveryWindow();
+
+private:
+    QtDesktopServices desktop_;
+};
+
+void QtDesktopServicesTest::messageBox_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("defaultButton");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<int>("result");
+
+    const QStringList yesNo{"&Ja", "&Nein"};
+    QTest::newRow("64: information, Enter gives OK")
+        << 64 << QMessageBox::Information << QStringList{"OK"} << "OK" << QKeyCombination(Qt::Key_Return) << 1;
+    QTest::newRow("16: error with OK") << 16 << QMessageBox::Critical << QStringList{"OK"} << "OK"
+                                       << QKeyCombination(Qt::Key_Escape) << 1;
+    QTest::newRow("20: Enter answers Yes") << 20 << QMessageBox::Critical << yesNo << "&Ja"
+                                           << QKeyCombination(Qt::Key_Return) << 6;
+    QTest::newRow("20: Escape answers No") << 20 << QMessageBox::Critical << yesNo << "&Ja"
+                                           << QKeyCombination(Qt::Key_Escape) << 7;
+    QTest::newRow("20: Alt+N answers No") << 20 << QMessageBox::Critical << yesNo << "&Ja"
+                                          << QKeyCombination(Qt::AltModifier, Qt::Key_N) << 7;
+}
+
+void QtDesktopServicesTest::messageBox()
+{
+    QFETCH(int, style);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, defaultButton);
+    QFETCH(QKeyCombination, key);
+    QFETCH(int, result);
+
+    QString title;
+    QString text;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QStringList shownButtons;
+    QString shownDefault;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        shownIcon = box->icon();
+        shownButtons = ButtonTexts(*box);
+        shownDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+    });
+
+    const int pressed = desktop_.MsgBox(QStringLiteral("Erste Zeile.\r\rZweite Zeile."), style);
+
+    QCOMPARE(title, QStringLiteral("Seitenlotse"));
+    QCOMPARE(text, QStringLiteral("Erste Zeile.\n\nZweite Zeile."));
+    QCOMPARE(shownIcon, icon);
+    QCOMPARE(shownButtons, buttons);
+    QCOMPARE(shownDefault, defaultButton);
+    QTRY_COMPARE(pressed, result);
+}
+
+void QtDesktopServicesTest::folderBrowser()
+{
+    QTemporaryDir sites;
+    QVERIFY(QDir(sites.path()).mkdir(QStringLiteral("meineseite")));
+    QWidget owner;
+    owner.setObjectName(QStringLiteral("Form1"));
+    const QString prompt = QStringLiteral("Wo liegt das Hauptverzeichnis Ihrer lokalen Web-Dateien?");
+
+    QWidget* parent = nullptr;
+    QString title;
+    bool foldersOnly = false;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog);
+        parent = dialog->parentWidget();
+        title = dialog->windowTitle();
+        foldersOnly = dialog->fileMode() == QFileDialog::Directory
+            && dialog->testOption(QFileDialog::ShowDirsOnly);
+        dialog->selectFile(sites.filePath(QStringLiteral("meineseite")));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::optional<QString> chosen = desktop_.BrowseForFolder(&owner, prompt);
+    QCOMPARE(parent, &owner);
+    QCOMPARE(title, prompt);
+    QVERIFY(foldersOnly);
+    QCOMPARE(chosen, std::optional(QDir::toNativeSeparators(sites.filePath("meineseite"))));
+
+    WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    QCOMPARE(desktop_.BrowseForFolder(&owner, prompt), std::nullopt);
+}
+
+// Set up as the error-page chooser does: first in the web root with no
+// name, then again with the page's site-relative path and no new folder.
+void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("fehler")));
+    CreateFile(root.filePath(QStringLiteral("fehler/404.htm")));
+    CreateFile(root.filePath(QStringLiteral("404.htm")));
+    QWidget owner;
+    const auto dialog = desktop_.CreateCommonDialog(&owner);
+    dialog->SetInitDir(QDir::toNativeSeparators(root.path()) + QDir::separator());
+    dialog->SetFileName(QString());
+    dialog->SetCancelError(true);
+    dialog->SetDialogTitle(QStringLiteral("Bitte wählen Sie das zu öffnende Dokument ..."));
+    dialog->SetFlags(530436);
+    dialog->SetFilter(QStringLiteral("ht*-Dateien (*.ht*)|*.ht*|Alle Dateien (*.*)|*.*|"));
+    dialog->SetFilterIndex(1);
+
+    QStringList seen;
+    WhenModal([&](QWidget* modal) {
+        auto* shown = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(shown);
+        seen << shown->windowTitle() << FilterChoice(*shown).join(u'|')
+             << shown->nameFilters().join(u'|') << QDir(shown->directory()).canonicalPath()
+             << TypedFileName(*shown);
+        QVERIFY(shown->parentWidget() == &owner);
+        QCOMPARE(shown->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(shown->fileMode(), QFileDialog::ExistingFile);
+        shown->selectFile(root.filePath(QStringLiteral("fehler/404.htm")));
+        static_cast<QDialog*>(shown)->accept();
+    });
+    dialog->ShowOpen();
+    QCOMPARE(seen, (QStringList{"Bitte wählen Sie das zu öffnende Dokument ...",
+                                "ht*-Dateien (*.ht*)*|Alle Dateien (*.*)",
+                                "ht*-Dateien (*.ht*) (*.ht*)|Alle Dateien (*.*) (*)",
+                                QDir(root.path()).canonicalPath(),
+                                ""}));
+    QCOMPARE(dialog->FileName(), QDir::toNativeSeparators(root.filePath("fehler/404.htm")));
+
+    // Again with the site-relative page: offered as typed text in the web
+    // root, where accepting it finds the file.
+    dialog->SetFileName(QDir::toNativeSeparators(QStringLiteral("/fehler/404.htm")));
+    seen.clear();
+    WhenModal([&](QWidget* modal) {
+        auto* shown = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(shown);
+        seen << QDir(shown->directory()).canonicalPath() << TypedFileName(*shown);
+        static_cast<QDialog*>(shown)->accept();
+    });
+    dialog->ShowOpen();
+    QCOMPARE(seen, (QStringList{QDir(root.path()).canonicalPath(), "fehler/404.htm"}));
+    QCOMPARE(QFileInfo(dialog->FileName()).canonicalFilePath(),
+             QFileInfo(root.filePath("fehler/404.htm")).canonicalFilePath());
+}
+
+void QtDesktopServicesTest::fileOpenDialogCancel()
+{
+    QWidget owner;
+    const auto dialog = desktop_.CreateCommonDialog(&owner);
+    dialog->SetFileName(QStringLiteral("/fehler/404.htm"));
+    dialog->SetCancelError(true);
+    WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    QVERIFY_THROWS_EXCEPTION(DialogCancelled, dialog->ShowOpen());
+    QCOMPARE(dialog->FileName(), QStringLiteral("/fehler/404.htm"));
+
+    dialog->SetCancelError(false);
+    WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    dialog->ShowOpen();
+    QCOMPARE(dialog->FileName(), QStringLiteral("/fehler/404.htm"));
+}
+
+void QtDesktopServicesTest::screenAndWindowsInTwips()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const float perPixel = 1440.0f / static_cast<float>(screen->logicalDotsPerInchX());
+    QCOMPARE(desktop_.TwipsPerPixelX(), perPixel);
+    QCOMPARE(desktop_.ScreenWidth(), static_cast<float>(screen->geometry().width()) * perPixel);
+    QCOMPARE(desktop_.ScreenHeight(),
+             static_cast<float>(screen->geometry().height()) * desktop_.TwipsPerPixelY());
+
+    QWidget window;
+    window.setFixedSize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(desktop_.FormWidth(&window),
+             static_cast<float>(window.frameGeometry().width()) * perPixel);
+    QCOMPARE(desktop_.FormHeight(&window),
+             static_cast<float>(window.frameGeometry().height()) * desktop_.TwipsPerPixelY());
+    desktop_.SetFormLeft(&window, 100 * perPixel);
+    desktop_.SetFormTop(&window, 40 * desktop_.TwipsPerPixelY());
+    QCOMPARE(window.pos(), screen->geometry().topLeft() + QPoint(100, 40));
+}
+
+void QtDesktopServicesTest::programFacts()
+{
+    QCOMPARE(desktop_.AppTitle(), QStringLiteral("Seitenlotse"));
+    const ProgramVersion version = desktop_.AppVersion();
+    QCOMPARE(QList<int>({version.major, version.minor, version.revision}), QList<int>({1, 0, 102}));
+    QCOMPARE(desktop_.AppPath(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+    QVERIFY(!desktop_.AppPath().endsWith(QDir::separator()));
+    QVERIFY(desktop_.GetVersionEx().majorVersion > 0);
+    QVERIFY(qAbs(desktop_.Now().secsTo(QDateTime::currentDateTime())) < 60);
+}
+
+void QtDesktopServicesTest::endProgramClosesEveryWindow()
+{
+    QWidget main;
+    QWidget about;
+    main.show();
+    about.show();
+    desktop_.EndProgram();
+    QVERIFY(!main.isVisible());
+    QVERIFY(!about.isVisible());
+}
+
+QTEST_MAIN(QtDesktopServicesTest)
+#include "tst_qtdesktopservices.moc"
