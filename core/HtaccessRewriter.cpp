@@ -8,7 +8,9 @@ void WriteHtaccess(const QString& webRoot, const QString& pagePath,
                    QUASTSAMMLUNG::PathConvention convention)
 {
     const QString path = webRoot + QStringLiteral(".htaccess");
-    const QByteArray newText = RewrittenHtaccess(QUASTSAMMLUNG::ReadWholeFile(path),
-                                                 ErrorDocumentDirective(pagePath, convention));
-    QUASTSAMMLUNG::WriteWholeFile(path, newText);
+    const QByteArray oldText = QUASTSAMMLUNG::ReadWholeFile(path);
+    const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
+    QUASTSAMMLUNG::WriteWholeFile(path, [&](const QUASTSAMMLUNG::ByteSink& sink) {
+        RewriteHtaccess(oldText, directive, sink);
+    });
 }

@@ -1,6 +1,8 @@
 #include "HtaccessText.h"
 
-#include <algorithm>
+#include "ChunkedOutput.h"
+#include "LineBreakScanner.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -26,19 +28,19 @@ bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view lowerNeed
     return false;
 }
 
-const char* FindOrEnd(const char* from, const char* end, char c)
+// The next " 404 " at or after from, else end. A '4' is rare in .htaccess
+// text, so memchr for it beats a general substring search.
+const char* Next404(const char* from, const char* end)
 {
-    const void* found = std::memchr(from, c, static_cast<std::size_t>(end - from));
-    return found ? static_cast<const char*>(found) : end;
-}
-
-// Each line grows by at most one byte (LF or CR becomes CR LF), the last one
-// by two; counting the break bytes bounds the new text from above.
-qsizetype UpperBoundOfNewSize(QByteArrayView oldText, QByteArrayView directive)
-{
-    const auto breaks = std::count_if(oldText.begin(), oldText.end(),
-                                      [](char c) { return c == '\n' || c == '\r'; });
-    return oldText.size() + breaks + 2 + directive.size();
+    for (const char* four = from; end - four >= 4;) {
+        four = static_cast<const char*>(std::memchr(four, '4', static_cast<std::size_t>(end - four - 3)));
+        if (!four)
+            break;
+        if (four > from && four[-1] == ' ' && four[1] == '0' && four[2] == '4' && four[3] == ' ')
+            return four - 1;
+        ++four;
+    }
+    return end;
 }
 
 }  // namespace
@@ -51,38 +53,37 @@ bool IsOld404Directive(QByteArrayView line)
         && ContainsIgnoringAsciiCase(text, "errordocument ");
 }
 
-QByteArray RewrittenHtaccess(QByteArrayView oldText, QByteArrayView directive)
+void RewriteHtaccess(QByteArrayView oldText, QByteArrayView directive,
+                     const QUASTSAMMLUNG::ByteSink& sink)
 {
-    QByteArray newText(UpperBoundOfNewSize(oldText, directive), Qt::Uninitialized);
-    char* put = newText.data();
-    const auto append = [&put](const char* from, qsizetype count) {
-        std::memcpy(put, from, static_cast<std::size_t>(count));
-        put += count;
-    };
-
+    ChunkedOutput output(sink);
     if (!oldText.isEmpty()) {
         const char* const end = oldText.data() + oldText.size();
         const char* line = oldText.data();
-        // The next CR and LF are remembered, so each byte is searched once.
-        const char* nextCr = FindOrEnd(line, end, '\r');
-        const char* nextLf = FindOrEnd(line, end, '\n');
+        // Kept lines that already end in CR LF are passed on as one run.
+        const char* run = line;
+        LineBreakScanner breaks(line, end);
+        // Only a line that holds the next " 404 " can be a 404 directive.
+        const char* next404 = Next404(line, end);
         for (;;) {
-            if (nextCr < line)
-                nextCr = FindOrEnd(line, end, '\r');
-            if (nextLf < line)
-                nextLf = FindOrEnd(line, end, '\n');
-            const char* const lineEnd = std::min(nextCr, nextLf);
-            if (!IsOld404Directive(QByteArrayView(line, lineEnd))) {
-                append(line, lineEnd - line);
-                append("\r\n", 2);
+            const char* const lineEnd = breaks.NextFrom(line);
+            const bool crLf = lineEnd != end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n';
+            const char* const nextLine = lineEnd == end ? end : lineEnd + (crLf ? 2 : 1);
+            if (next404 < lineEnd && IsOld404Directive(QByteArrayView(line, lineEnd))) {
+                output.Append(QByteArrayView(run, line));
+                run = nextLine;
+            } else if (!crLf) {
+                output.Append(QByteArrayView(run, lineEnd));
+                output.Append("\r\n");
+                run = nextLine;
             }
             if (lineEnd == end)
                 break;
-            const bool crLf = *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n';
-            line = lineEnd + (crLf ? 2 : 1);
+            line = nextLine;
+            if (next404 < line)
+                next404 = Next404(line, end);
         }
     }
-    append(directive.data(), directive.size());
-    newText.truncate(put - newText.data());
-    return newText;
+    output.Append(directive);
+    output.Flush();
 }

@@ -203,24 +203,26 @@ private:
 
 // QSaveFile writes beside the file and renames over it, so the old file stays
 // whole on every failure. Qt can report a short write as success, hence the
-// count check and the flush before commit.
-void ReplaceThroughSaveFile(const QString& path, const QByteArray& bytes)
+// count check of every piece and the flush before commit.
+void ReplaceThroughSaveFile(const QString& path, const std::function<void(const ByteSink&)>& produce)
 {
     QSaveFile file(path);
-    const auto fail = [&]() {
-        const FileError error = SystemError(Transfer::Write, path);
-        file.cancelWriting();
-        return error;
-    };
     ClearSystemError();
     if (!file.open(QIODevice::WriteOnly))
         throw SystemError(Transfer::Write, path);
-    ClearSystemError();
-    if (file.write(bytes) != bytes.size())
-        throw fail();
-    ClearSystemError();
-    if (!file.flush())
-        throw fail();
+    try {
+        produce([&](QByteArrayView piece) {
+            ClearSystemError();
+            if (file.write(piece.data(), piece.size()) != piece.size())
+                throw SystemError(Transfer::Write, path);
+        });
+        ClearSystemError();
+        if (!file.flush())
+            throw SystemError(Transfer::Write, path);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
     ClearSystemError();
     if (!file.commit())
         throw SystemError(Transfer::Write, path);
@@ -247,15 +249,20 @@ QByteArray ReadWholeFile(const QString& path)
 
 void WriteWholeFile(const QString& path, const QByteArray& bytes)
 {
+    WriteWholeFile(path, [&bytes](const ByteSink& sink) { sink(bytes); });
+}
+
+void WriteWholeFile(const QString& path, const std::function<void(const ByteSink&)>& produce)
+{
     const Entry entry = LookUp(path, Transfer::Write);
     if (entry != Entry::File && entry != Entry::Missing)
         throw NotAFileError(entry, path);
 #ifdef Q_OS_WIN
     ReadOnlyLift lift(path);
-    ReplaceThroughSaveFile(path, bytes);
+    ReplaceThroughSaveFile(path, produce);
     lift.Replaced();
 #else
-    ReplaceThroughSaveFile(path, bytes);
+    ReplaceThroughSaveFile(path, produce);
 #endif
 }
 

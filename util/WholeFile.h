@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 namespace QUASTSAMMLUNG {
@@ -28,6 +30,14 @@ QByteArray ReadWholeFile(const QString& path);
 // Replaces the file by one that holds exactly these bytes. The old file
 // survives every failure intact. Throws FileError.
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
+
+// Takes the next piece of a file's new content.
+using ByteSink = std::function<void(QByteArrayView piece)>;
+
+// The same, for content that produce hands to the sink piece by piece, so
+// that a large text need not be assembled in memory first. An exception
+// thrown by produce also leaves the old file intact and passes on.
+void WriteWholeFile(const QString& path, const std::function<void(const ByteSink&)>& produce);
 
 // True when the file test finds the file; never throws.
 bool FileExists(const QString& path);

@@ -133,9 +133,9 @@ private slots:
             << "ErrorDocument\t404 /a.htm\r\nErrorDocument 404\t/b.htm\r\nErrorDocument 404\r\n"
                "ErrorDocument 403 /403.htm\r\n" + directive;
         QTest::newRow("BOM and bytes of any code page kept")
-            << Bytes("\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\xFF\x00!\n")
+            << Bytes("\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\n")
             << windows << page
-            << Bytes("\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\xFF\x00!\r\n\r\n")
+            << Bytes("\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\r\n\r\n")
                    + directive;
         QTest::newRow("lone CR breaks a line, never joins")
             << QByteArray("Options -Indexes\rErrorDocument 404 /alt.htm\rDirectoryIndex a.htm")
@@ -177,6 +177,32 @@ private slots:
         QCOMPARE(file.readAll(), after);
         const QStringList entries = QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(entries, QStringList {".htaccess"});
+    }
+
+    // Lines of every length across the scanner's 8-byte words, one longer
+    // than an output chunk, every kind of line break, some 404 directives.
+    void longAndOddLines()
+    {
+        const QByteArray breaks[] = {"\r\n", "\n", "\r"};
+        QByteArray oldText;
+        QByteArray expected;
+        for (int length = 0; length < 60; ++length) {
+            const bool directive = length % 7 == 3;
+            const QByteArray line = directive ? "ErrorDocument 404 /" + QByteArray(length, 'y')
+                                              : QByteArray(length, static_cast<char>('a' + length % 26));
+            oldText += line + breaks[length % 3];
+            if (!directive)
+                expected += line + "\r\n";
+        }
+        const QByteArray longLine = QByteArray(600 * 1024, 'z') + " 4 44 404";
+        oldText += longLine;
+        expected += longLine + "\r\n" + "ErrorDocument 404 /neu.htm";
+
+        QByteArray written;
+        RewriteHtaccess(oldText, "ErrorDocument 404 /neu.htm",
+                        [&written](QByteArrayView piece) { written += piece; });
+        QCOMPARE(written.size(), expected.size());
+        QVERIFY(written == expected);
     }
 
     void failureReachesCaller()

@@ -356,6 +356,19 @@ private slots:
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
+    void failingProducerKeepsOldFile()
+    {
+        const QByteArray old("Options -Indexes\r\n");
+        PutBytes(htaccess_, old);
+        const auto failHalfway = [](const ByteSink& sink) {
+            sink(QByteArray(100000, 'x'));
+            throw std::bad_alloc();
+        };
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, WriteWholeFile(htaccess_, failHalfway));
+        QCOMPARE(BytesOf(htaccess_), old);
+        VerifyOnlyEntry(dir_.path(), ".htaccess");
+    }
+
     void notWritableFolderKeepsOldFile()
     {
         const QByteArray old("Options -Indexes\r\n");

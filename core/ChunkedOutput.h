@@ -1,0 +1,43 @@
+#pragma once
+
+#include "WholeFile.h"
+
+#include <QByteArray>
+
+#include <cstring>
+
+// Collects small pieces into one buffer and hands it to the sink when full,
+// so a large text is written in few large pieces and never held whole.
+class ChunkedOutput {
+public:
+    explicit ChunkedOutput(const QUASTSAMMLUNG::ByteSink& sink, qsizetype capacity = 256 * 1024)
+        : sink_(sink), buffer_(capacity, Qt::Uninitialized)
+    {
+    }
+
+    void Append(QByteArrayView bytes)
+    {
+        if (bytes.size() > buffer_.size() - used_) {
+            Flush();
+            if (bytes.size() >= buffer_.size()) {
+                sink_(bytes);
+                return;
+            }
+        }
+        std::memcpy(buffer_.data() + used_, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        used_ += bytes.size();
+    }
+
+    void Flush()
+    {
+        if (used_ == 0)
+            return;
+        sink_(QByteArrayView(buffer_.constData(), used_));
+        used_ = 0;
+    }
+
+private:
+    const QUASTSAMMLUNG::ByteSink& sink_;
+    QByteArray buffer_;
+    qsizetype used_ = 0;
+};
