@@ -69,6 +69,7 @@ QString SystemReason(int number)
     case ELOOP: return QStringLiteral("Zu viele Ebenen symbolischer Verknüpfungen");
     case ENAMETOOLONG: return QStringLiteral("Dateiname zu lang");
     case EMFILE: return QStringLiteral("Zu viele offene Dateien");
+    case EINVAL: return QStringLiteral("Ungültiges Argument");
     default: return qt_error_string(number);
     }
 }
@@ -91,7 +92,7 @@ FileError SystemError(Transfer transfer, const QString& path)
     int number = LastSystemError();
     if (number == 0) {
 #ifdef Q_OS_WIN
-        number = ERROR_WRITE_FAULT;
+        number = static_cast<int>(ERROR_WRITE_FAULT);
 #else
         number = EIO;
 #endif
@@ -112,6 +113,15 @@ void ClearSystemError()
 // and system files do not. A leading dot is part of a name, not a mark.
 Entry LookUp(const QString& path, Transfer transfer)
 {
+    // The system would cut the name at a NUL and test another file.
+    if (path.contains(QChar(u'\0'))) {
+#ifdef Q_OS_WIN
+        const int number = static_cast<int>(ERROR_INVALID_NAME);
+#else
+        const int number = EINVAL;
+#endif
+        throw MakeError(transfer, path, number, SystemReason(number));
+    }
 #ifdef Q_OS_WIN
     const QString nativePath = QDir::toNativeSeparators(path);
     const DWORD attributes = GetFileAttributesW(NativeChars(nativePath));
@@ -145,7 +155,7 @@ Entry LookUp(const QString& path, Transfer transfer)
 FileError NotAFileError(Entry entry, const QString& path)
 {
 #ifdef Q_OS_WIN
-    const int number = ERROR_ACCESS_DENIED;
+    const int number = static_cast<int>(ERROR_ACCESS_DENIED);
 #else
     const int number = entry == Entry::Folder ? EISDIR : EINVAL;
 #endif

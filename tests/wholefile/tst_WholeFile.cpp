@@ -196,10 +196,16 @@ private slots:
         QCOMPARE(ReadWholeFile(path), expected);
     }
 
+    // Malformed paths: empty, a name too long, a NUL that would cut the
+    // path short at an existing file.
     void fileExistsNeverThrows()
     {
+        PutBytes(htaccess_, "da");
         QVERIFY(!FileExists(QString()));
         QVERIFY(!FileExists(QString(5000, QChar(u'x'))));
+        QVERIFY(!FileExists(htaccess_ + QChar(u'\0') + "x"));
+        QVERIFY_THROWS_EXCEPTION(FileError, ReadWholeFile(htaccess_ + QChar(u'\0') + "x"));
+        QCOMPARE(BytesOf(htaccess_), "da");
     }
 
     void writeThenRead_data()
@@ -253,8 +259,8 @@ private slots:
         QCOMPARE(ModeOf(htaccess_), mode_t(0640));
     }
 
-    // Also run without root's privileges, where Qt refuses a file that is not
-    // writable: the mark must really be lifted first.
+    // Runs without root's privileges, for which a read-only file really is
+    // not writable; the new file must be writable again.
     void replaceReadOnlyFile()
     {
         PutBytes(htaccess_, "alt");
