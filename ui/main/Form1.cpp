@@ -64,7 +64,8 @@ void Form1::BuildControls()
     image3->setGeometry(FromTwips(90, 90, 1845, 3135));
     image3->setPixmap(QPixmap(QStringLiteral(":/pictures/side-404.svg")));
     image3->setScaledContents(true);
-    image3->setAccessibleName(QStringLiteral("Bild: ein Lotse sucht eine verlorene Seite (404)"));
+    image3->setAccessibleName(
+        QStringLiteral("Zierbild: Ein Leuchtturm findet eine verirrte Seite mit der Aufschrift 404"));
 
     localWebRootLBL_ =
         AddPathFrame(0, QStringLiteral("Position des lokalen Web-Hauptverzeichnisses"),
