@@ -174,21 +174,31 @@ FileError NotAFileError(Entry entry, const QString& path)
     return MakeError(Transfer::Write, path, number, reason);
 }
 
-#ifdef Q_OS_WIN
-// Windows will not rename over a read-only file, so the mark is lifted first,
-// as the old program cleared attributes before deleting; it is put back
-// unless the file was replaced. On Linux QSaveFile gives the new file the old
-// permission bits plus the owner's write bit by itself.
+// A read-only file is replaced like any other, as the old program cleared
+// attributes before deleting: Windows will not rename over it and QSaveFile
+// refuses a file its user may not write. The mark is lifted first and put
+// back unless the file was replaced; the new file keeps the other bits.
 class ReadOnlyLift {
 public:
-    explicit ReadOnlyLift(const QString& path) : nativePath_(QDir::toNativeSeparators(path))
+    explicit ReadOnlyLift(const QString& path) : path_(path)
     {
-        const DWORD attributes = GetFileAttributesW(NativeChars(nativePath_));
+#ifdef Q_OS_WIN
+        const QString nativePath = QDir::toNativeSeparators(path);
+        const DWORD attributes = GetFileAttributesW(NativeChars(nativePath));
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
             return;
-        if (!SetFileAttributesW(NativeChars(nativePath_), attributes & ~FILE_ATTRIBUTE_READONLY))
+        if (!SetFileAttributesW(NativeChars(nativePath), attributes & ~FILE_ATTRIBUTE_READONLY))
             throw SystemError(Transfer::Write, path);
-        oldAttributes_ = attributes;
+        oldMark_ = attributes;
+#else
+        struct stat status {};
+        const QByteArray encoded = QFile::encodeName(path);
+        if (::stat(encoded.constData(), &status) != 0 || (status.st_mode & S_IWUSR))
+            return;
+        if (::chmod(encoded.constData(), (status.st_mode & 07777) | S_IWUSR) != 0)
+            throw SystemError(Transfer::Write, path);
+        oldMark_ = status.st_mode & 07777;
+#endif
         lifted_ = true;
     }
 
@@ -197,19 +207,27 @@ public:
 
     ~ReadOnlyLift()
     {
-        if (lifted_ && !replaced_)
-            SetFileAttributesW(NativeChars(nativePath_), oldAttributes_);
+        if (!lifted_ || replaced_)
+            return;
+#ifdef Q_OS_WIN
+        SetFileAttributesW(NativeChars(QDir::toNativeSeparators(path_)), oldMark_);
+#else
+        ::chmod(QFile::encodeName(path_).constData(), oldMark_);
+#endif
     }
 
     void Replaced() { replaced_ = true; }
 
 private:
-    QString nativePath_;
-    DWORD oldAttributes_ = 0;
+    QString path_;
+#ifdef Q_OS_WIN
+    DWORD oldMark_ = 0;
+#else
+    mode_t oldMark_ = 0;
+#endif
     bool lifted_ = false;
     bool replaced_ = false;
 };
-#endif
 
 // QSaveFile writes beside the file and renames over it, so the old file stays
 // whole on every failure. Qt can report a short write as success, hence the
@@ -267,13 +285,9 @@ void WriteWholeFile(const QString& path, const std::function<void(const ByteSink
     const Entry entry = LookUp(path, Transfer::Write);
     if (entry != Entry::File && entry != Entry::Missing)
         throw NotAFileError(entry, path);
-#ifdef Q_OS_WIN
     ReadOnlyLift lift(path);
     ReplaceThroughSaveFile(path, produce);
     lift.Replaced();
-#else
-    ReplaceThroughSaveFile(path, produce);
-#endif
 }
 
 bool FileExists(const QString& path)

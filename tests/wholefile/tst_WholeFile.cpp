@@ -47,8 +47,9 @@ void ChangeMode(const QString& path, mode_t mode)
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
-// Root ignores permission bits, so permission cases run as nobody then;
-// the scope hands the files to nobody and takes root back at its end.
+// Root ignores permission bits, so permission cases run as nobody then, with
+// real and effective user both nobody (Qt asks access(), which looks at the
+// real user); root stays the saved user, so the scope can take it back.
 class UnprivilegedScope {
 public:
     explicit UnprivilegedScope(const QStringList& ownedByUser)
@@ -58,16 +59,16 @@ public:
         for (const QString& path : ownedByUser)
             if (::chown(QFile::encodeName(path).constData(), Nobody, Nobody) != 0)
                 qFatal("chown failed for %s", qPrintable(path));
-        if (::seteuid(Nobody) != 0)
-            qFatal("seteuid(nobody) failed");
+        if (::setresuid(Nobody, Nobody, 0) != 0)
+            qFatal("setresuid(nobody) failed");
         dropped_ = true;
     }
     UnprivilegedScope(const UnprivilegedScope&) = delete;
     UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
     ~UnprivilegedScope()
     {
-        if (dropped_ && ::seteuid(0) != 0)
-            qFatal("seteuid(root) failed");
+        if (dropped_ && ::setresuid(0, 0, 0) != 0)
+            qFatal("setresuid(root) failed");
     }
 
 private:
@@ -266,9 +267,11 @@ private slots:
         PutBytes(htaccess_, "alt");
         ChangeMode(htaccess_, 0444);
         ChangeMode(dir_.path(), 0777);
-        {
+        try {
             const UnprivilegedScope unprivileged({dir_.path(), htaccess_});
             WriteWholeFile(htaccess_, "neu");
+        } catch (const FileError& error) {
+            QFAIL(qPrintable(error.Description()));
         }
         QCOMPARE(BytesOf(htaccess_), "neu");
         QCOMPARE(ModeOf(htaccess_), mode_t(0644));
