@@ -378,10 +378,22 @@ private slots:
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
+    // A read-only mark lifted for the replace must be back after a failure.
+    void notWritableFolderKeepsOldFile_data()
+    {
+        QTest::addColumn<int>("mode");
+
+        QTest::newRow("writable file") << 0644;
+        QTest::newRow("read-only file") << 0444;
+    }
+
     void notWritableFolderKeepsOldFile()
     {
+        QFETCH(int, mode);
+
         const QByteArray old("Options -Indexes\r\n");
         PutBytes(htaccess_, old);
+        ChangeMode(htaccess_, static_cast<mode_t>(mode));
         ChangeMode(dir_.path(), 0555);
         FileError error(0, {}, {});
         {
@@ -395,6 +407,7 @@ private slots:
                          "Keine Berechtigung (Fehler 13).")
                      .arg(htaccess_));
         QCOMPARE(BytesOf(htaccess_), old);
+        QCOMPARE(ModeOf(htaccess_), static_cast<mode_t>(mode));
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
