@@ -27,8 +27,12 @@ private:
 // The file's bytes; empty when the file test does not find the file.
 QByteArray ReadWholeFile(const QString& path);
 
-// Replaces the file by one that holds exactly these bytes. The old file
-// survives every failure intact. Throws FileError.
+// Replaces the file by one that holds exactly these bytes, through a new
+// file beside it that is renamed over it: the old file survives every failure
+// intact. A symlink stays a link and its target is replaced; the permission
+// bits stay, a read-only file becomes writable. Whatever the file test does
+// not see (a folder, a FIFO, a hidden or system file on Windows) is refused
+// untouched. Throws FileError.
 void WriteWholeFile(const QString& path, const QByteArray& bytes);
 
 // Takes the next piece of a file's new content.
