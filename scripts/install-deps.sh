@@ -7,7 +7,7 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
     qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
-    apache2
+    apache2 qt6-translations-l10n
 )
 
 missing=()
