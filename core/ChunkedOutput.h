@@ -28,6 +28,17 @@ public:
         used_ += bytes.size();
     }
 
+    // Most lines need it, so it skips the general copy.
+    void AppendCrLf()
+    {
+        if (buffer_.size() - used_ < 2)
+            Flush();
+        char* const at = buffer_.data() + used_;
+        at[0] = '\r';
+        at[1] = '\n';
+        used_ += 2;
+    }
+
     void Flush()
     {
         if (used_ == 0)

@@ -74,7 +74,7 @@ void RewriteHtaccess(QByteArrayView oldText, QByteArrayView directive,
                 run = nextLine;
             } else if (!crLf) {
                 output.Append(QByteArrayView(run, lineEnd));
-                output.Append("\r\n");
+                output.AppendCrLf();
                 run = nextLine;
             }
             if (lineEnd == end)
