@@ -51,6 +51,7 @@ class ApacheServer {
 public:
     bool Start(const QString& folder, const QString& documentRoot, QString* why)
     {
+        Stop();
         folder_ = folder;
         port_ = FreeLoopbackPort();
         const QString config = folder + "/httpd.conf";
@@ -210,8 +211,12 @@ private slots:
             WriteHtaccess(root, site.page);
         }
         MakeReadableForAll(dir_.path());
+        // Another program may take the free port before Apache binds it.
         QString why;
-        QVERIFY2(server_.Start(dir_.path(), documentRoot, &why), qPrintable(why));
+        bool started = false;
+        for (int attempt = 0; attempt < 3 && !started; ++attempt)
+            started = server_.Start(dir_.path(), documentRoot, &why);
+        QVERIFY2(started, qPrintable(why));
     }
 
     void cleanupTestCase() { server_.Stop(); }
