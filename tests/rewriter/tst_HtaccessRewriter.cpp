@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,45 @@ template <std::size_t N>
 QByteArray Bytes(const char (&literal)[N])
 {
     return QByteArray(literal, N - 1);
+}
+
+// The rewrite done the slow, obvious way, line by line, to hold the fast
+// scanner against: CR LF, LF and a lone CR each end a line.
+QByteArray RewriteLineByLine(const QByteArray& oldText, const QByteArray& directive)
+{
+    QByteArray result;
+    if (!oldText.isEmpty()) {
+        QList<QByteArray> lines(1);
+        for (qsizetype i = 0; i < oldText.size(); ++i) {
+            const char c = oldText[i];
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' && i + 1 < oldText.size() && oldText[i + 1] == '\n')
+                    ++i;
+                lines.append(QByteArray());
+            } else {
+                lines.last() += c;
+            }
+        }
+        for (const QByteArray& line : lines) {
+            if (!(line.toLower().contains("errordocument ") && line.contains(" 404 ")))
+                result += line + "\r\n";
+        }
+    }
+    return result + directive;
+}
+
+// Text made of the pieces that matter to the scanner: both search strings
+// in several spellings and cut in parts, every line break, NUL and non-ASCII.
+QByteArray RandomHtaccessText(QRandomGenerator& random, int pieces)
+{
+    static const QByteArray Pieces[] = {
+        "ErrorDocument ", "errordocument ", "ERRORDOCUMENT ", "ErrorDoc", "ument ", " 404 ", " 404",
+        "404 ", "4", " ", "\t", "\r", "\n", "\r\n", "#", "x", "/alt.htm", QByteArray("\0", 1),
+        "\xC3\xA4", "\xFF"};
+    QByteArray text;
+    for (int i = 0; i < pieces; ++i)
+        text += Pieces[random.bounded(static_cast<int>(std::size(Pieces)))];
+    return text;
 }
 
 }  // namespace
@@ -203,6 +243,24 @@ private slots:
                         [&written](QByteArrayView piece) { written += piece; });
         QCOMPARE(written.size(), expected.size());
         QVERIFY(written == expected);
+    }
+
+    // Many random texts, short ones and a few larger than an output chunk,
+    // against the line-by-line rewrite.
+    void matchesLineByLineRewrite()
+    {
+        QRandomGenerator random(404);
+        const QByteArray directive = "ErrorDocument 404 /neu.htm";
+        for (int round = 0; round < 4000; ++round) {
+            const int pieces = round < 3990 ? random.bounded(40) : 60000 + random.bounded(60000);
+            const QByteArray oldText = RandomHtaccessText(random, pieces);
+            QByteArray written;
+            RewriteHtaccess(oldText, directive, [&written](QByteArrayView piece) { written += piece; });
+            const QByteArray expected = RewriteLineByLine(oldText, directive);
+            if (written != expected)
+                QFAIL(qPrintable("round " + QString::number(round) + ", old text: "
+                                 + QString::fromLatin1(oldText.left(200).toPercentEncoding())));
+        }
     }
 
     void failureReachesCaller()
