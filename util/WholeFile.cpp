@@ -229,6 +229,19 @@ private:
     bool replaced_ = false;
 };
 
+#ifndef Q_OS_WIN
+// A new file belongs to whoever writes it: root replacing a user's file
+// would take it from the user. The system lets only root give a file away,
+// so for everybody else the new file stays theirs, as any new file.
+void KeepOwner(const QSaveFile& file, const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return;
+    [[maybe_unused]] const int refused = ::fchown(file.handle(), status.st_uid, status.st_gid);
+}
+#endif
+
 // QSaveFile writes beside the file and renames over it, so the old file stays
 // whole on every failure. Qt can report a short write as success, hence the
 // count check of every piece and the flush before commit.
@@ -238,6 +251,9 @@ void ReplaceThroughSaveFile(const QString& path, const std::function<void(const 
     ClearSystemError();
     if (!file.open(QIODevice::WriteOnly))
         throw SystemError(Transfer::Write, path);
+#ifndef Q_OS_WIN
+    KeepOwner(file, path);
+#endif
     try {
         produce([&](QByteArrayView piece) {
             ClearSystemError();

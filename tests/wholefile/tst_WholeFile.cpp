@@ -260,6 +260,21 @@ private slots:
         QCOMPARE(ModeOf(htaccess_), mode_t(0640));
     }
 
+    // Root rewriting a user's file must not take it from the user.
+    void replaceKeepsOwner()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        PutBytes(htaccess_, "alt");
+        QCOMPARE(::chown(QFile::encodeName(htaccess_).constData(), Nobody, Nobody), 0);
+        WriteWholeFile(htaccess_, "neu");
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(htaccess_).constData(), &status), 0);
+        QCOMPARE(status.st_uid, Nobody);
+        QCOMPARE(status.st_gid, gid_t(Nobody));
+        QCOMPARE(BytesOf(htaccess_), "neu");
+    }
+
     // Runs without root's privileges, for which a read-only file really is
     // not writable; the new file must be writable again.
     void replaceReadOnlyFile()
