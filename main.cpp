@@ -15,6 +15,8 @@ int main(int argc, char* argv[])
                                             .arg(ProgramInfo::VersionMajor)
                                             .arg(ProgramInfo::VersionMinor)
                                             .arg(ProgramInfo::VersionRevision));
+    // Lets the desktop match the windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("seitenlotse"));
 
     // The program speaks German, so Qt's own dialogs do too where Qt's
     // translations are installed.
