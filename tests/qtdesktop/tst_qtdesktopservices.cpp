@@ -61,6 +61,17 @@ QString TypedFileName(const QFileDialog& dialog)
     return edit ? edit->text() : QStringLiteral("<kein Eingabefeld>");
 }
 
+// Chooses as a user does who types the full path and presses Enter.
+// selectFile() would not do: it leaves the name field alone while that has
+// the focus, and whether it has it yet depends on the window's activation.
+void TypeAndAccept(QFileDialog& dialog, const QString& path)
+{
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(path);
+    static_cast<QDialog&>(dialog).accept();
+}
+
 void CreateFile(const QString& path)
 {
     QFile file(path);
@@ -161,8 +172,7 @@ void QtDesktopServicesTest::folderBrowser()
         title = dialog->windowTitle();
         foldersOnly = dialog->fileMode() == QFileDialog::Directory
             && dialog->testOption(QFileDialog::ShowDirsOnly);
-        dialog->selectFile(sites.filePath(QStringLiteral("meineseite")));
-        static_cast<QDialog*>(dialog)->accept();
+        TypeAndAccept(*dialog, sites.filePath(QStringLiteral("meineseite")));
     });
     const std::optional<QString> chosen = desktop_.BrowseForFolder(&owner, prompt);
     QCOMPARE(parent, &owner);
@@ -202,8 +212,7 @@ void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
         QVERIFY(shown->parentWidget() == &owner);
         QCOMPARE(shown->acceptMode(), QFileDialog::AcceptOpen);
         QCOMPARE(shown->fileMode(), QFileDialog::ExistingFile);
-        shown->selectFile(root.filePath(QStringLiteral("fehler/404.htm")));
-        static_cast<QDialog*>(shown)->accept();
+        TypeAndAccept(*shown, root.filePath(QStringLiteral("fehler/404.htm")));
     });
     dialog->ShowOpen();
     QCOMPARE(seen, (QStringList{"Bitte wählen Sie das zu öffnende Dokument ...",
