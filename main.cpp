@@ -11,10 +11,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(ProgramInfo::Title));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(ProgramInfo::VersionMajor)
-                                            .arg(ProgramInfo::VersionMinor)
-                                            .arg(ProgramInfo::VersionRevision));
+    QApplication::setApplicationVersion(QString::fromUtf8(ProgramInfo::Version));
     // Lets the desktop match the windows to the installed entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("seitenlotse"));
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
+#ifdef Q_OS_LINUX
+#include "UnprivilegedScope.h"
 #endif
 
 namespace {
@@ -276,7 +276,7 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings_data()
     QTest::addColumn<Cause>("cause");
     QTest::addColumn<QByteArray>("oldText");  // the .htaccess before, if a file
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
     QTest::newRow("no write permission")
         << Cause::NoWritePermission << QByteArray("Options -Indexes\r\nErrorDocument 404 /alt.htm");
 #endif
@@ -297,20 +297,13 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
     const WindowState complete = StateOf(form);
 
     const QFile::Permissions rootPermissions = QFile::permissions(root_);
-    bool asNobody = false;
     switch (cause) {
     case Cause::NoWritePermission:
         WriteBytes(htaccess, oldText);
-        // Root ignores permission bits, so the write is tried as nobody.
         QVERIFY(QFile::setPermissions(sites_->path(), QFile::permissions(sites_->path())
                                                           | QFile::ExeOther | QFile::ReadOther));
         QVERIFY(QFile::setPermissions(root_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
                                                  | QFile::ExeOther));
-#ifdef Q_OS_UNIX
-        asNobody = ::geteuid() == 0;
-        if (asNobody)
-            QVERIFY(::seteuid(65534) == 0);
-#endif
         break;
     case Cause::FolderInTheWay:
         QVERIFY(QDir(root_).mkdir(QStringLiteral(".htaccess")));
@@ -321,11 +314,15 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
     }
 
     desktop.ExpectMsgBox(MsgBoxResult::Ok);
-    form.Btn(Form1::StartBtn)->click();
-#ifdef Q_OS_UNIX
-    if (asNobody)
-        QVERIFY(::seteuid(0) == 0);
+    {
+#ifdef Q_OS_LINUX
+        // Root ignores permission bits, so the write is tried as nobody.
+        std::optional<UnprivilegedScope> unprivileged;
+        if (cause == Cause::NoWritePermission)
+            unprivileged.emplace();
 #endif
+        form.Btn(Form1::StartBtn)->click();
+    }
 
     const auto boxes = desktop.CallsOf(QStringLiteral("MsgBox"));
     QCOMPARE(boxes.size(), 1);

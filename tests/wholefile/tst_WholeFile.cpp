@@ -1,3 +1,4 @@
+#include "UnprivilegedScope.h"
 #include "WholeFile.h"
 
 #include <QDir>
@@ -15,7 +16,7 @@ using namespace QUASTSAMMLUNG;
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
+constexpr uid_t Nobody = UnprivilegedScope::Nobody;
 
 void PutBytes(const QString& path, const QByteArray& bytes)
 {
@@ -46,34 +47,6 @@ void ChangeMode(const QString& path, mode_t mode)
 {
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
-
-// Root ignores permission bits, so permission cases run as nobody then, with
-// real and effective user both nobody (Qt asks access(), which looks at the
-// real user); root stays the saved user, so the scope can take it back.
-class UnprivilegedScope {
-public:
-    explicit UnprivilegedScope(const QStringList& ownedByUser)
-    {
-        if (::geteuid() != 0)
-            return;
-        for (const QString& path : ownedByUser)
-            if (::chown(QFile::encodeName(path).constData(), Nobody, Nobody) != 0)
-                qFatal("chown failed for %s", qPrintable(path));
-        if (::setresuid(Nobody, Nobody, 0) != 0)
-            qFatal("setresuid(nobody) failed");
-        dropped_ = true;
-    }
-    UnprivilegedScope(const UnprivilegedScope&) = delete;
-    UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
-    ~UnprivilegedScope()
-    {
-        if (dropped_ && ::setresuid(0, 0, 0) != 0)
-            qFatal("setresuid(root) failed");
-    }
-
-private:
-    bool dropped_ = false;
-};
 
 // Files may grow only up to the limit; beyond it write() fails with EFBIG
 // instead of killing the process.
@@ -442,7 +415,7 @@ private slots:
         ChangeMode(htaccess_, 0000);
         ChangeMode(dir_.path(), 0755);
         try {
-            const UnprivilegedScope unprivileged({});
+            const UnprivilegedScope unprivileged;
             ReadWholeFile(htaccess_);
             QFAIL("reading an unreadable file gave no error");
         } catch (const FileError& error) {

@@ -1,10 +1,11 @@
 #include "InfoForm.h"
 
 #include "AboutText.h"
-#include "ClickableImage.h"
 #include "DesktopServices.h"
 #include "DocumentLauncher.h"
 #include "MakerInfo.h"
+#include "MakerLogo.h"
+#include "TwipsLayout.h"
 #include "VersionTexts.h"
 #include "WindowPlacement.h"
 #include "WrappingButton.h"
@@ -19,15 +20,6 @@
 using namespace QUASTSAMMLUNG;
 
 namespace {
-
-// The dialog's layout was drawn in twips at 15 twips per pixel.
-constexpr int TwipsPerPixel = 15;
-
-QRect FromTwips(const QRect& twips)
-{
-    return {twips.x() / TwipsPerPixel, twips.y() / TwipsPerPixel, twips.width() / TwipsPerPixel,
-            twips.height() / TwipsPerPixel};
-}
 
 // The indices of Btn.
 constexpr int MailButton = 0;
@@ -95,15 +87,10 @@ QAbstractButton* InfoForm::Btn(int index) const
 
 void InfoForm::BuildControls()
 {
-    auto* image1 = new ClickableImage(this);
-    image1->setObjectName(QStringLiteral("Image1"));
+    auto* image1 = new MakerLogo(this);
     image1->setGeometry(FromTwips({90, 120, 915, 6135}));
     image1->setPixmap(UprightLogo(image1->size(), devicePixelRatioF()));
-    image1->setToolTip(QStringLiteral(
-        "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ..."));
-    image1->setAccessibleName(QStringLiteral("Zeltwerk-Logo"));
-    image1->setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png")), 1, 1));
-    connect(image1, &ClickableImage::clicked, this, [this] { OpenMakerHomePage(desktop_); });
+    connect(image1, &MakerLogo::clicked, this, [this] { OpenMakerHomePage(desktop_); });
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label"));
@@ -120,7 +107,7 @@ void InfoForm::BuildControls()
     line1->setObjectName(QStringLiteral("Line1"));
     line1->setFrameShape(QFrame::HLine);
     line1->setFrameShadow(QFrame::Sunken);
-    line1->setGeometry(FromTwips({1140, 5580, 9300 - 1140, 2 * TwipsPerPixel}));
+    line1->setGeometry(FromTwips({1140, 5580, 9300 - 1140, 2 * LayoutTwipsPerPixel}));
 
     QWidget* previous = nullptr;
     for (const ButtonLayout& layout : Buttons) {

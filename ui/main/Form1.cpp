@@ -1,37 +1,20 @@
 #include "Form1.h"
 
-#include "ClickableImage.h"
 #include "DesktopServices.h"
 #include "DocumentLauncher.h"
 #include "HtaccessRewriter.h"
 #include "InfoForm.h"
+#include "MakerLogo.h"
 #include "Module1.h"
+#include "TwipsLayout.h"
 #include "WholeFile.h"
 #include "WindowPlacement.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-
-// The layout is drawn in twips at 96 dpi; Qt's high-DPI scaling takes the
-// resulting device-independent pixels to the screen.
-constexpr int TwipsPerPixel = 15;
-
-QRect FromTwips(int left, int top, int width, int height)
-{
-    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-            height / TwipsPerPixel};
-}
-
-const QString LogoToolTip = QStringLiteral(
-    "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ...");
-
-}  // namespace
 
 Form1::Form1(DesktopServices& desktop, QWidget* parent)
     : QWidget(parent,
@@ -55,13 +38,13 @@ QAbstractButton* Form1::Btn(int index) const
 
 void Form1::BuildControls()
 {
-    setFixedSize(FromTwips(0, 0, 9105, 3330).size());
+    setFixedSize(FromTwips({0, 0, 9105, 3330}).size());
     setWindowIcon(QIcon(QStringLiteral(":/pictures/start-404.svg")));
     btn_ = new QButtonGroup(this);
 
     auto* image3 = new QLabel(this);
     image3->setObjectName(QStringLiteral("Image3"));
-    image3->setGeometry(FromTwips(90, 90, 1845, 3135));
+    image3->setGeometry(FromTwips({90, 90, 1845, 3135}));
     image3->setPixmap(QPixmap(QStringLiteral(":/pictures/side-404.svg")));
     image3->setScaledContents(true);
     image3->setAccessibleName(
@@ -76,17 +59,13 @@ void Form1::BuildControls()
 
     frame2_ = new QGroupBox(QStringLiteral("Steuerung"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
-    frame2_->setGeometry(FromTwips(2010, 2010, 7005, 1215));
+    frame2_->setGeometry(FromTwips({2010, 2010, 7005, 1215}));
 
-    auto* image1 = new ClickableImage(frame2_);
-    image1->setObjectName(QStringLiteral("Image1"));
-    image1->setGeometry(FromTwips(150, 270, 2865, 780));
+    auto* image1 = new MakerLogo(frame2_);
+    image1->setGeometry(FromTwips({150, 270, 2865, 780}));
     image1->setPixmap(QPixmap(QStringLiteral(":/pictures/logo-banner.svg")));
     image1->setScaledContents(true);
-    image1->setToolTip(LogoToolTip);
-    image1->setAccessibleName(QStringLiteral("Zeltwerk-Logo"));
-    image1->setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png")), 1, 1));
-    connect(image1, &ClickableImage::clicked, this, &Form1::Image1Click);
+    connect(image1, &MakerLogo::clicked, this, &Form1::Image1Click);
 
     AddPictureButton(InfoBtn, QStringLiteral("&Info"), QStringLiteral("info.svg"), 3420);
     AddPictureButton(HelpBtn, QStringLiteral("&Hilfe"), QStringLiteral("help.svg"), 4290);
@@ -111,18 +90,18 @@ QLabel* Form1::AddPathFrame(int index, const QString& caption, const QString& la
 {
     auto* frame = new QGroupBox(caption, this);
     frame->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
-    frame->setGeometry(FromTwips(left, top, 7020, 900));
+    frame->setGeometry(FromTwips({left, top, 7020, 900}));
 
     auto* label = new QLabel(SiteSettings::None, frame);
     label->setObjectName(labelName);
-    label->setGeometry(FromTwips(180, 390, 5985, 315));
+    label->setGeometry(FromTwips({180, 390, 5985, 315}));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAccessibleDescription(caption);
 
     auto* button = new QPushButton(QStringLiteral("&Pfad"), frame);
     const int buttonIndex = ChooseWebRootBtn + index;
     button->setObjectName(QStringLiteral("Btn(%1)").arg(buttonIndex));
-    button->setGeometry(FromTwips(6210, 390, 645, 315));
+    button->setGeometry(FromTwips({6210, 390, 645, 315}));
     button->setAccessibleDescription(caption);
     btn_->addButton(button, buttonIndex);
     return label;
@@ -134,7 +113,7 @@ QAbstractButton* Form1::AddPictureButton(int index, const QString& caption,
 {
     auto* button = new QToolButton(frame2_);
     button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
-    button->setGeometry(FromTwips(left, 240, 825, 825));
+    button->setGeometry(FromTwips({left, 240, 825, 825}));
     button->setText(caption);
     button->setIcon(QIcon(QStringLiteral(":/pictures/") + picture));
     button->setIconSize(QSize(32, 32));
@@ -208,19 +187,13 @@ void Form1::RunHtaccessRewrite()
                     MsgBoxStyle::Information);
 }
 
-// One about dialog for the whole program, without an owner and not modal.
-// A closed one has deleted itself (a closing one is hidden until then), so
-// the open one, if any, is the one visible InfoForm among the windows.
+// One about dialog for the whole program, without an owner and not modal;
+// after it was closed, the next one is built afresh.
 void Form1::ShowInfoForm()
 {
-    InfoForm* infoForm = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* open = qobject_cast<InfoForm*>(window); open && open->isVisible())
-            infoForm = open;
-    }
-    if (!infoForm)
-        infoForm = new InfoForm(desktop_);
-    infoForm->show();
-    infoForm->raise();
-    infoForm->activateWindow();
+    if (!infoForm_ || !infoForm_->isVisible())
+        infoForm_ = new InfoForm(desktop_);
+    infoForm_->show();
+    infoForm_->raise();
+    infoForm_->activateWindow();
 }

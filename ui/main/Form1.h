@@ -2,13 +2,14 @@
 
 #include "SiteSettings.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class ClickableImage;
 class CommonDialog;
 class DesktopServices;
+class InfoForm;
 class QAbstractButton;
 class QButtonGroup;
 class QGroupBox;
@@ -62,5 +63,7 @@ private:
     QLabel* localWebRootLBL_ = nullptr;
     QLabel* users404PageLBL_ = nullptr;
     QGroupBox* frame2_ = nullptr;
+    // Deletes itself when closed; a closing one is hidden until then.
+    QPointer<InfoForm> infoForm_;
     bool shownBefore_ = false;
 };

@@ -1,0 +1,20 @@
+#include "MakerLogo.h"
+
+#include <QMouseEvent>
+
+MakerLogo::MakerLogo(QWidget* parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("Image1"));
+    setToolTip(QStringLiteral(
+        "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ..."));
+    setAccessibleName(QStringLiteral("Zeltwerk-Logo"));
+    setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png")), 1, 1));
+}
+
+void MakerLogo::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    // A press dragged off the picture before release is no click.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
