@@ -73,7 +73,7 @@ public:
 
     // Hands a document, web address or mailto: link to the user's default
     // program. Does not wait and reports nothing.
-    virtual void ShellExecute(const QString& verb, const QString& document, int showCode) = 0;
+    virtual void ShellExecuteDocument(const QString& verb, const QString& document, int showCode) = 0;
 
     // Modal folder browser. nullopt when cancelled; an empty text when the
     // confirmed item has no file-system path.
@@ -82,7 +82,7 @@ public:
     // The file-open dialog belonging to owner.
     virtual std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) = 0;
 
-    virtual OsVersionRecord GetVersionEx() = 0;
+    virtual OsVersionRecord ReadOsVersion() = 0;
 
     // Folder of the running executable, no trailing separator except for a root.
     virtual QString AppPath() = 0;

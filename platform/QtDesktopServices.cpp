@@ -57,7 +57,7 @@ int QtDesktopServices::MsgBox(const QString& text, int style)
 
 // Qt opens every document in a normal window of its default program and
 // does not wait, so the verb "Open" and the show code need no translation.
-void QtDesktopServices::ShellExecute(const QString&, const QString& document, int)
+void QtDesktopServices::ShellExecuteDocument(const QString&, const QString& document, int)
 {
     QDesktopServices::openUrl(ShellTargetUrl(document));
 }
@@ -79,7 +79,7 @@ std::unique_ptr<CommonDialog> QtDesktopServices::CreateCommonDialog(QObject* own
 
 // The kernel's release is the system's version: 10.0.19045 on Windows,
 // 6.1.0 on Linux.
-OsVersionRecord QtDesktopServices::GetVersionEx()
+OsVersionRecord QtDesktopServices::ReadOsVersion()
 {
     return QUASTSAMMLUNG::KernelReleaseVersion(QSysInfo::kernelVersion());
 }

@@ -10,10 +10,10 @@ class QWidget;
 class QtDesktopServices : public DesktopServices {
 public:
     int MsgBox(const QString& text, int style) override;
-    void ShellExecute(const QString& verb, const QString& document, int showCode) override;
+    void ShellExecuteDocument(const QString& verb, const QString& document, int showCode) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
-    OsVersionRecord GetVersionEx() override;
+    OsVersionRecord ReadOsVersion() override;
     QString AppPath() override;
     ProgramVersion AppVersion() override;
     QString AppTitle() override;

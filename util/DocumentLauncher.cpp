@@ -30,7 +30,7 @@ QString FindHelpFile(DesktopServices& desktop, const QString& path)
 
 void ShellOpen(DesktopServices& desktop, const QString& document, std::int16_t showCode)
 {
-    desktop.ShellExecute(QStringLiteral("Open"), document, showCode == 0 ? NormalWindow : showCode);
+    desktop.ShellExecuteDocument(QStringLiteral("Open"), document, showCode == 0 ? NormalWindow : showCode);
 }
 
 void ShowHtmlHelp(DesktopServices& desktop, const QString& path, bool announce)

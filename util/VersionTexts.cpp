@@ -31,7 +31,7 @@ QString GetAppVersionText(DesktopServices& desktop, std::int32_t mode)
 
 std::int32_t GetWindowsVersionNumber(DesktopServices& desktop)
 {
-    const OsVersionRecord record = desktop.GetVersionEx();
+    const OsVersionRecord record = desktop.ReadOsVersion();
     if (record.platformId == PackedBuildPlatform)
         return static_cast<std::int32_t>(record.buildNumber);
 

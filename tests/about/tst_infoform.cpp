@@ -29,7 +29,7 @@ QPointer<InfoForm> ShowInfoForm(ScriptedDesktop& desktop)
 
 QString LastShellDocument(const ScriptedDesktop& desktop)
 {
-    const auto calls = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    const auto calls = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     return calls.isEmpty() ? QString() : calls.last().args.value(1);
 }
 
@@ -261,7 +261,7 @@ void TestInfoForm::linkButtonsOpenTheirTooltipTarget()
              QStringLiteral("... startet Ihren Web-Browser mit dem Ziel ") + target);
 
     form->Btn(index)->click();
-    QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecute")).size(), 1);
+    QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).size(), 1);
     QCOMPARE(LastShellDocument(desktop), target);
     QVERIFY(form->isVisible());
     QCOMPARE(form->Btn(3)->toolTip(), QStringLiteral("... bringt Sie zurück zum Programm"));
@@ -296,7 +296,7 @@ void TestInfoForm::logoOpensHomePage()
 
     QTest::mouseClick(logo, Qt::LeftButton);
     form->Btn(1)->click();
-    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(opened.size(), 2);
     QCOMPARE(opened[0].args.value(1), Home);
     QCOMPARE(opened[1].args.value(1), Home);
@@ -322,7 +322,7 @@ void TestInfoForm::closingUnloads()
     else
         form->close();
     QTRY_VERIFY(form.isNull());
-    QVERIFY(desktop.CallsOf(QStringLiteral("ShellExecute")).isEmpty());
+    QVERIFY(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).isEmpty());
 }
 
 QTEST_MAIN(TestInfoForm)

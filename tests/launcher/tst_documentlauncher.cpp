@@ -26,7 +26,7 @@ QStringList Effects(const ScriptedDesktop& desktop, const QString& prefix)
 {
     QStringList effects;
     for (const auto& call : desktop.calls) {
-        if (call.kind == QLatin1String("ShellExecute"))
+        if (call.kind == QLatin1String("ShellExecuteDocument"))
             effects.append(QStringLiteral("open ") + QString(call.args.value(1)).remove(0, prefix.size()));
         else if (call.kind == QLatin1String("MsgBox"))
             effects.append(call.args.value(0));
@@ -34,7 +34,7 @@ QStringList Effects(const ScriptedDesktop& desktop, const QString& prefix)
     return effects;
 }
 
-void CreateFile(const QString& path)
+void WriteFixtureFile(const QString& path)
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
@@ -97,11 +97,11 @@ void DocumentLauncherTest::showHtmlHelp()
     const QString dir = QDir::toNativeSeparators(appDir.path());
     const QString prefix = dir + QDir::separator();
     if (files.contains(u'h') || files.contains(u'H'))
-        CreateFile(prefix + QStringLiteral("hilfe.htm"));
+        WriteFixtureFile(prefix + QStringLiteral("hilfe.htm"));
     if (files.contains(u'i'))
-        CreateFile(prefix + QStringLiteral("index.htm"));
+        WriteFixtureFile(prefix + QStringLiteral("index.htm"));
     if (files.contains(u'o'))
-        CreateFile(prefix + QStringLiteral("other.htm"));
+        WriteFixtureFile(prefix + QStringLiteral("other.htm"));
     if (files.contains(u'D'))
         QVERIFY(QDir(appDir.path()).mkdir(QStringLiteral("hilfe.htm")));
 #ifdef Q_OS_WIN
@@ -122,7 +122,7 @@ void DocumentLauncherTest::showHtmlHelp()
     QCOMPARE(Effects(desktop, prefix), effects);
     for (const auto& call : desktop.CallsOf(QStringLiteral("MsgBox")))
         QCOMPARE(call.args.value(1), QString::number(MsgBoxStyle::Information));
-    for (const auto& call : desktop.CallsOf(QStringLiteral("ShellExecute"))) {
+    for (const auto& call : desktop.CallsOf(QStringLiteral("ShellExecuteDocument"))) {
         QVERIFY(call.args.value(1).startsWith(prefix));
         QCOMPARE(call.args.value(0), QStringLiteral("Open"));
         QCOMPARE(call.args.value(2), QStringLiteral("1"));
@@ -152,7 +152,7 @@ void DocumentLauncherTest::shellOpenPassesTheDocumentUnchanged()
     ScriptedDesktop desktop;
     ShellOpen(desktop, document, static_cast<std::int16_t>(showCode));
 
-    const auto calls = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    const auto calls = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].args,
              (QStringList{QStringLiteral("Open"), document, QString::number(passedShowCode)}));
@@ -162,7 +162,7 @@ void DocumentLauncherTest::makerHomePageOpensTheBareHost()
 {
     ScriptedDesktop desktop;
     OpenMakerHomePage(desktop);
-    const auto calls = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    const auto calls = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0].args, (QStringList{QStringLiteral("Open"),
                                          QStringLiteral("www.zeltwerk.example"), QStringLiteral("1")}));

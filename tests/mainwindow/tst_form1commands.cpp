@@ -377,7 +377,7 @@ void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing()
     form.Btn(Form1::HelpBtn)->click();
 
     QVERIFY(desktop.AllAnswersUsed());
-    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     if (helpFileThere) {
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened[0].args.value(1), QDir::toNativeSeparators(helpFile));

@@ -232,7 +232,7 @@ void Form1WindowTest::logoOpensTheMakerHomePageAndLeftPictureDoesNothing()
     QCOMPARE(desktop.calls.size(), callsBefore);
 
     QTest::mouseClick(Child(form, "Image1"), Qt::LeftButton);
-    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecute"));
+    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened[0].args, (QStringList{QStringLiteral("Open"),
                                           QStringLiteral("www.zeltwerk.example"),

@@ -72,7 +72,7 @@ void TypeAndAccept(QFileDialog& dialog, const QString& path)
     static_cast<QDialog&>(dialog).accept();
 }
 
-void CreateFile(const QString& path)
+void WriteFixtureFile(const QString& path)
 {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
@@ -190,8 +190,8 @@ void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
 {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("fehler")));
-    CreateFile(root.filePath(QStringLiteral("fehler/404.htm")));
-    CreateFile(root.filePath(QStringLiteral("404.htm")));
+    WriteFixtureFile(root.filePath(QStringLiteral("fehler/404.htm")));
+    WriteFixtureFile(root.filePath(QStringLiteral("404.htm")));
     QWidget owner;
     const auto dialog = desktop_.CreateCommonDialog(&owner);
     dialog->SetInitDir(QDir::toNativeSeparators(root.path()) + QDir::separator());
@@ -283,7 +283,7 @@ void QtDesktopServicesTest::programFacts()
     QCOMPARE(QList<int>({version.major, version.minor, version.revision}), QList<int>({1, 0, 102}));
     QCOMPARE(desktop_.AppPath(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     QVERIFY(!desktop_.AppPath().endsWith(QDir::separator()));
-    QVERIFY(desktop_.GetVersionEx().majorVersion > 0);
+    QVERIFY(desktop_.ReadOsVersion().majorVersion > 0);
     QVERIFY(qAbs(desktop_.Now().secsTo(QDateTime::currentDateTime())) < 60);
 }
 

@@ -131,9 +131,9 @@ int ScriptedDesktop::MsgBox(const QString& text, int style)
     return answer ? answer->button : MsgBoxResult::No;
 }
 
-void ScriptedDesktop::ShellExecute(const QString& verb, const QString& document, int showCode)
+void ScriptedDesktop::ShellExecuteDocument(const QString& verb, const QString& document, int showCode)
 {
-    Record(QStringLiteral("ShellExecute"), {verb, document, QString::number(showCode)});
+    Record(QStringLiteral("ShellExecuteDocument"), {verb, document, QString::number(showCode)});
 }
 
 std::optional<QString> ScriptedDesktop::BrowseForFolder(QObject* owner, const QString& prompt)
@@ -152,9 +152,9 @@ std::unique_ptr<CommonDialog> ScriptedDesktop::CreateCommonDialog(QObject* owner
     return std::make_unique<ScriptedCommonDialog>(*this);
 }
 
-OsVersionRecord ScriptedDesktop::GetVersionEx()
+OsVersionRecord ScriptedDesktop::ReadOsVersion()
 {
-    Record(QStringLiteral("GetVersionEx"));
+    Record(QStringLiteral("ReadOsVersion"));
     return osVersion;
 }
 

@@ -138,7 +138,7 @@ void TestVersionTexts::windowsVersionAskedAtEveryCall()
     QCOMPARE(GetWindowsVersionText(desktop), QStringLiteral("5.1.600"));
     desktop.osVersion = {6, 2, 9200, 2};
     QCOMPARE(GetWindowsVersionText(desktop), QStringLiteral("6.2.9200"));
-    QCOMPARE(desktop.CallsOf(QStringLiteral("GetVersionEx")).size(), 2);
+    QCOMPARE(desktop.CallsOf(QStringLiteral("ReadOsVersion")).size(), 2);
 }
 
 void TestVersionTexts::kernelRelease_data()
