@@ -1,3 +1,4 @@
+#include "FileSizeSignal.h"
 #include "Form1.h"
 #include "ProgramInfo.h"
 #include "QtDesktopServices.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    QUASTSAMMLUNG::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(ProgramInfo::Title));
     QApplication::setApplicationVersion(QString::fromUtf8(ProgramInfo::Version));

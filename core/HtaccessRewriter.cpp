@@ -10,7 +10,7 @@ void WriteHtaccess(const QString& webRoot, const QString& pagePath,
     const QString path = webRoot + QStringLiteral(".htaccess");
     const QByteArray oldText = QUASTSAMMLUNG::ReadWholeFile(path);
     const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
-    QUASTSAMMLUNG::WriteWholeFile(path, [&](const QUASTSAMMLUNG::ByteSink& sink) {
+    QUASTSAMMLUNG::WriteWholeFile(path, webRoot, [&](const QUASTSAMMLUNG::ByteSink& sink) {
         RewriteHtaccess(oldText, directive, sink);
     });
 }

@@ -1,7 +1,10 @@
 #include "WholeFile.h"
 
+#include "PathConvention.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -9,6 +12,9 @@
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
+#include "FileMetadata.h"
+
+#include <cstdlib>
 #include <sys/stat.h>
 #endif
 
@@ -75,14 +81,20 @@ QString SystemReason(int number)
 }
 #endif
 
+// One substitution for all four parts: a path may hold "%1" or "%3F" itself.
 FileError MakeError(Transfer transfer, const QString& path, int number, const QString& reason)
 {
     const QString verb = transfer == Transfer::Read ? QStringLiteral("gelesen")
                                                     : QStringLiteral("geschrieben");
     return FileError(number, path,
                      QStringLiteral("Die Datei „%1“ konnte nicht %2 werden: %3 (Fehler %4).")
-                         .arg(QDir::toNativeSeparators(path), verb, reason)
-                         .arg(number));
+                         .arg(QDir::toNativeSeparators(path), verb, reason,
+                              QString::number(number)));
+}
+
+FileError NumberedError(Transfer transfer, const QString& path, int number)
+{
+    return MakeError(transfer, path, number, SystemReason(number));
 }
 
 // Takes the system's error number right after a failed call; Qt reports some
@@ -97,7 +109,7 @@ FileError SystemError(Transfer transfer, const QString& path)
         number = EIO;
 #endif
     }
-    return MakeError(transfer, path, number, SystemReason(number));
+    return NumberedError(transfer, path, number);
 }
 
 void ClearSystemError()
@@ -109,19 +121,24 @@ void ClearSystemError()
 #endif
 }
 
+// The system would cut a name at a NUL and use another file.
+void RefuseNul(const QString& path, Transfer transfer)
+{
+    if (!path.contains(QChar(u'\0')))
+        return;
+#ifdef Q_OS_WIN
+    throw NumberedError(transfer, path, static_cast<int>(ERROR_INVALID_NAME));
+#else
+    throw NumberedError(transfer, path, EINVAL);
+#endif
+}
+
 // The file test: a regular file counts, symlinks followed; on Windows hidden
 // and system files do not. A leading dot is part of a name, not a mark.
-Entry LookUp(const QString& path, Transfer transfer)
+// Errors name the file as the user knows it, shown.
+Entry LookUp(const QString& path, Transfer transfer, const QString& shown)
 {
-    // The system would cut the name at a NUL and test another file.
-    if (path.contains(QChar(u'\0'))) {
-#ifdef Q_OS_WIN
-        const int number = static_cast<int>(ERROR_INVALID_NAME);
-#else
-        const int number = EINVAL;
-#endif
-        throw MakeError(transfer, path, number, SystemReason(number));
-    }
+    RefuseNul(path, transfer);
 #ifdef Q_OS_WIN
     const QString nativePath = QDir::toNativeSeparators(path);
     const DWORD attributes = GetFileAttributesW(NativeChars(nativePath));
@@ -130,8 +147,7 @@ Entry LookUp(const QString& path, Transfer transfer)
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
             || error == ERROR_INVALID_NAME)
             return Entry::Missing;
-        throw MakeError(transfer, path, static_cast<int>(error),
-                        SystemReason(static_cast<int>(error)));
+        throw NumberedError(transfer, shown, static_cast<int>(error));
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return Entry::Folder;
@@ -143,7 +159,7 @@ Entry LookUp(const QString& path, Transfer transfer)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return Entry::Missing;
-        throw SystemError(transfer, path);
+        throw SystemError(transfer, shown);
     }
     if (S_ISREG(status.st_mode))
         return Entry::File;
@@ -174,13 +190,67 @@ FileError NotAFileError(Entry entry, const QString& path)
     return MakeError(Transfer::Write, path, number, reason);
 }
 
+// The folder's path with every link in it resolved.
+QString CanonicalFolder(const QString& folder, const QString& shown)
+{
+#ifdef Q_OS_WIN
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        throw NumberedError(Transfer::Write, shown, static_cast<int>(ERROR_PATH_NOT_FOUND));
+    return canonical;
+#else
+    char* resolved = ::realpath(QFile::encodeName(folder).constData(), nullptr);
+    if (!resolved)
+        throw SystemError(Transfer::Write, shown);
+    const QString canonical = QFile::decodeName(resolved);
+    std::free(resolved);
+    return canonical;
+#endif
+}
+
+// The file a write really replaces: the links at the path followed and its
+// folder spelled without links, so that every later step names the same
+// file. Whoever may put a link into the folder `within` must not make the
+// write replace a file outside it: such a path is refused.
+QString ResolveWithin(const QString& path, const QString& within)
+{
+    RefuseNul(path, Transfer::Write);
+    // The system's own limit on links followed in one lookup.
+    constexpr int MaxLinks = 40;
+    QFileInfo target(path);
+    for (int links = 0; target.isSymbolicLink(); ++links) {
+        if (links == MaxLinks) {
+#ifdef Q_OS_WIN
+            throw NumberedError(Transfer::Write, path, static_cast<int>(ERROR_CANT_RESOLVE_FILENAME));
+#else
+            throw NumberedError(Transfer::Write, path, ELOOP);
+#endif
+        }
+        target.setFile(target.symLinkTarget());
+    }
+    const QString resolved =
+        QDir(CanonicalFolder(target.absolutePath(), path)).filePath(target.fileName());
+    const QString boundary = CanonicalFolder(within, path);
+    const QString inside = boundary.endsWith(u'/') ? boundary : boundary + u'/';
+    if (resolved.startsWith(inside, PathConvention::Native().nameCase))
+        return resolved;
+#ifdef Q_OS_WIN
+    const int number = static_cast<int>(ERROR_ACCESS_DENIED);
+#else
+    const int number = EPERM;
+#endif
+    throw MakeError(Transfer::Write, path, number,
+                    QStringLiteral("Sie verweist auf „%1“ außerhalb des Ordners „%2“")
+                        .arg(QDir::toNativeSeparators(resolved), QDir::toNativeSeparators(boundary)));
+}
+
 // A read-only file is replaced like any other, as the old program cleared
 // attributes before deleting: Windows will not rename over it and QSaveFile
 // refuses a file its user may not write. The mark is lifted first and put
 // back unless the file was replaced; the new file keeps the other bits.
 class ReadOnlyLift {
 public:
-    explicit ReadOnlyLift(const QString& path) : path_(path)
+    ReadOnlyLift(const QString& path, const QString& shown) : path_(path)
     {
 #ifdef Q_OS_WIN
         const QString nativePath = QDir::toNativeSeparators(path);
@@ -188,7 +258,7 @@ public:
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
             return;
         if (!SetFileAttributesW(NativeChars(nativePath), attributes & ~FILE_ATTRIBUTE_READONLY))
-            throw SystemError(Transfer::Write, path);
+            throw SystemError(Transfer::Write, shown);
         oldMark_ = attributes;
 #else
         struct stat status {};
@@ -196,7 +266,7 @@ public:
         if (::stat(encoded.constData(), &status) != 0 || (status.st_mode & S_IWUSR))
             return;
         if (::chmod(encoded.constData(), (status.st_mode & 07777) | S_IWUSR) != 0)
-            throw SystemError(Transfer::Write, path);
+            throw SystemError(Transfer::Write, shown);
         oldMark_ = status.st_mode & 07777;
 #endif
         lifted_ = true;
@@ -229,54 +299,47 @@ private:
     bool replaced_ = false;
 };
 
-#ifndef Q_OS_WIN
-// A new file belongs to whoever writes it: root replacing a user's file
-// would take it from the user. The system lets only root give a file away,
-// so for everybody else the new file stays theirs, as any new file.
-void KeepOwner(const QSaveFile& file, const QString& path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return;
-    [[maybe_unused]] const int refused = ::fchown(file.handle(), status.st_uid, status.st_gid);
-}
-#endif
-
 // QSaveFile writes beside the file and renames over it, so the old file stays
 // whole on every failure. Qt can report a short write as success, hence the
-// count check of every piece and the flush before commit.
-void ReplaceThroughSaveFile(const QString& path, const std::function<void(const ByteSink&)>& produce)
+// count check of every piece and the flush before commit. A new file belongs
+// to whoever writes it, so what it keeps of the old one is given to it
+// before the rename.
+void ReplaceThroughSaveFile(const QString& path, const QString& shown,
+                            const std::function<void(const ByteSink&)>& produce)
 {
+#ifndef Q_OS_WIN
+    const FileMetadata oldMetadata(path);
+#endif
     QSaveFile file(path);
     ClearSystemError();
     if (!file.open(QIODevice::WriteOnly))
-        throw SystemError(Transfer::Write, path);
+        throw SystemError(Transfer::Write, shown);
 #ifndef Q_OS_WIN
-    KeepOwner(file, path);
+    oldMetadata.GiveTo(file.handle());
 #endif
     try {
         produce([&](QByteArrayView piece) {
             ClearSystemError();
             if (file.write(piece.data(), piece.size()) != piece.size())
-                throw SystemError(Transfer::Write, path);
+                throw SystemError(Transfer::Write, shown);
         });
         ClearSystemError();
         if (!file.flush())
-            throw SystemError(Transfer::Write, path);
+            throw SystemError(Transfer::Write, shown);
     } catch (...) {
         file.cancelWriting();
         throw;
     }
     ClearSystemError();
     if (!file.commit())
-        throw SystemError(Transfer::Write, path);
+        throw SystemError(Transfer::Write, shown);
 }
 
 }  // namespace
 
 QByteArray ReadWholeFile(const QString& path)
 {
-    if (LookUp(path, Transfer::Read) != Entry::File)
+    if (LookUp(path, Transfer::Read, path) != Entry::File)
         return {};
     QFile file(path);
     ClearSystemError();
@@ -291,25 +354,27 @@ QByteArray ReadWholeFile(const QString& path)
     return bytes;
 }
 
-void WriteWholeFile(const QString& path, const QByteArray& bytes)
+void WriteWholeFile(const QString& path, const QString& within, const QByteArray& bytes)
 {
-    WriteWholeFile(path, [&bytes](const ByteSink& sink) { sink(bytes); });
+    WriteWholeFile(path, within, [&bytes](const ByteSink& sink) { sink(bytes); });
 }
 
-void WriteWholeFile(const QString& path, const std::function<void(const ByteSink&)>& produce)
+void WriteWholeFile(const QString& path, const QString& within,
+                    const std::function<void(const ByteSink&)>& produce)
 {
-    const Entry entry = LookUp(path, Transfer::Write);
+    const QString target = ResolveWithin(path, within);
+    const Entry entry = LookUp(target, Transfer::Write, path);
     if (entry != Entry::File && entry != Entry::Missing)
         throw NotAFileError(entry, path);
-    ReadOnlyLift lift(path);
-    ReplaceThroughSaveFile(path, produce);
+    ReadOnlyLift lift(target, path);
+    ReplaceThroughSaveFile(target, path, produce);
     lift.Replaced();
 }
 
 bool FileExists(const QString& path)
 {
     try {
-        return LookUp(path, Transfer::Read) == Entry::File;
+        return LookUp(path, Transfer::Read, path) == Entry::File;
     } catch (const FileError&) {
         return false;
     }

@@ -29,11 +29,14 @@ QByteArray ReadWholeFile(const QString& path);
 
 // Replaces the file by one that holds exactly these bytes, through a new
 // file beside it that is renamed over it: the old file survives every failure
-// intact. A symlink stays a link and its target is replaced; the permission
-// bits stay, a read-only file becomes writable. Whatever the file test does
-// not see (a folder, a FIFO, a hidden or system file on Windows) is refused
-// untouched. Throws FileError.
-void WriteWholeFile(const QString& path, const QByteArray& bytes);
+// intact. A symlink stays a link and its target is replaced, as long as the
+// target lies inside the folder `within` (the web root): a path that leads
+// out of it is refused untouched, as is whatever the file test does not see
+// (a folder, a FIFO, a hidden or system file on Windows). The new file keeps
+// the old one's mode, and on POSIX systems its group, owner and extended
+// attributes as far as the system lets the writer give them; a read-only
+// file becomes writable. Throws FileError.
+void WriteWholeFile(const QString& path, const QString& within, const QByteArray& bytes);
 
 // Takes the next piece of a file's new content.
 using ByteSink = std::function<void(QByteArrayView piece)>;
@@ -41,7 +44,8 @@ using ByteSink = std::function<void(QByteArrayView piece)>;
 // The same, for content that produce hands to the sink piece by piece, so
 // that a large text need not be assembled in memory first. An exception
 // thrown by produce also leaves the old file intact and passes on.
-void WriteWholeFile(const QString& path, const std::function<void(const ByteSink&)>& produce);
+void WriteWholeFile(const QString& path, const QString& within,
+                    const std::function<void(const ByteSink&)>& produce);
 
 // True when the file test finds the file; never throws.
 bool FileExists(const QString& path);

@@ -1,3 +1,4 @@
+#include "FileSizeSignal.h"
 #include "UnprivilegedScope.h"
 #include "WholeFile.h"
 
@@ -7,9 +8,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <optional>
+#include <vector>
+
+#include <acl/libacl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/acl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace QUASTSAMMLUNG;
@@ -17,6 +25,7 @@ using namespace QUASTSAMMLUNG;
 namespace {
 
 constexpr uid_t Nobody = UnprivilegedScope::Nobody;
+constexpr gid_t NoGroup = UnprivilegedScope::NoGroup;
 
 void PutBytes(const QString& path, const QByteArray& bytes)
 {
@@ -31,11 +40,16 @@ QByteArray BytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unlesbar>");
 }
 
-mode_t ModeOfEntry(const QString& path)
+struct stat StatusOf(const QString& path)
 {
     struct stat status {};
     ::stat(QFile::encodeName(path).constData(), &status);
-    return status.st_mode;
+    return status;
+}
+
+mode_t ModeOfEntry(const QString& path)
+{
+    return StatusOf(path).st_mode;
 }
 
 mode_t ModeOf(const QString& path)
@@ -43,35 +57,84 @@ mode_t ModeOf(const QString& path)
     return ModeOfEntry(path) & 07777;
 }
 
+void ChangeOwner(const QString& path, uid_t user, gid_t group)
+{
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), user, group), 0);
+}
+
+// Users and groups that every Debian system has.
+uid_t Daemon()
+{
+    const passwd* entry = ::getpwnam("daemon");
+    return entry ? entry->pw_uid : 1;
+}
+
+gid_t WwwData()
+{
+    const group* entry = ::getgrnam("www-data");
+    return entry ? entry->gr_gid : 33;
+}
+
+// The file's POSIX ACL in its long text form; empty when it has none
+// beyond its mode.
+QByteArray AclOf(const QString& path)
+{
+    acl_t acl = ::acl_get_file(QFile::encodeName(path).constData(), ACL_TYPE_ACCESS);
+    if (!acl)
+        return "<keine ACL lesbar>";
+    QByteArray text;
+    if (::acl_equiv_mode(acl, nullptr) != 0) {
+        char* chars = ::acl_to_text(acl, nullptr);
+        text = chars;
+        ::acl_free(chars);
+    }
+    ::acl_free(acl);
+    return text;
+}
+
+QByteArray AttributeOf(const QString& path, const char* name)
+{
+    char value[256];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return size < 0 ? QByteArray("<fehlt>") : QByteArray(value, static_cast<int>(size));
+}
+
 void ChangeMode(const QString& path, mode_t mode)
 {
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 
-// Files may grow only up to the limit; beyond it write() fails with EFBIG
-// instead of killing the process.
+// Files may grow only up to the limit. With the signal set up as the
+// program sets it at start, write() beyond it fails with EFBIG; without,
+// SIGXFSZ ends the test.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
+        IgnoreFileSizeSignal();
         ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit = old_;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
 
 private:
     rlimit old_ {};
-    void (*oldHandler_)(int) = nullptr;
 };
+
+// Who rewrites a file that belongs to daemon and the group www-data.
+enum class Writer { Root, GroupMember };
+
+// A group member is nobody with www-data as its one supplementary group, as
+// a web editor shares a site with the server's group.
+void BecomeWriter(std::optional<UnprivilegedScope>& scope, Writer writer)
+{
+    if (writer == Writer::GroupMember)
+        scope.emplace(QStringList {}, std::vector<gid_t> {WwwData()});
+}
 
 QByteArray AllByteValues()
 {
@@ -100,12 +163,28 @@ private:
 
     FileError ExpectWriteError(const QString& path, const QByteArray& bytes)
     {
+        return ExpectWriteError(path, dir_.path(), bytes);
+    }
+
+    FileError ExpectWriteError(const QString& path, const QString& within, const QByteArray& bytes)
+    {
         try {
-            WriteWholeFile(path, bytes);
+            WriteWholeFile(path, within, bytes);
         } catch (const FileError& error) {
             return error;
         }
         return FileError(0, path, "kein Fehler gemeldet");
+    }
+
+    // daemon:www-data with the given mode, in a folder that www-data may
+    // write into.
+    void PrepareSharedFile(mode_t mode)
+    {
+        PutBytes(htaccess_, "alt");
+        ChangeOwner(htaccess_, Daemon(), WwwData());
+        ChangeMode(htaccess_, mode);
+        ChangeOwner(dir_.path(), 0, WwwData());
+        ChangeMode(dir_.path(), 0775);
     }
 
 private slots:
@@ -196,7 +275,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
 
-        WriteWholeFile(htaccess_, bytes);
+        WriteWholeFile(htaccess_, dir_.path(), bytes);
         QCOMPARE(BytesOf(htaccess_), bytes);
         QCOMPARE(ReadWholeFile(htaccess_), bytes);
         QVERIFY(FileExists(htaccess_));
@@ -219,33 +298,91 @@ private slots:
         QFETCH(QByteArray, after);
 
         PutBytes(htaccess_, before);
-        WriteWholeFile(htaccess_, after);
+        WriteWholeFile(htaccess_, dir_.path(), after);
         QCOMPARE(BytesOf(htaccess_), after);
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
-    void replaceKeepsPermissionBits()
+    // A new file belongs to its writer. Root gives it back to the old file's
+    // owner and group; a member of the file's group gives it back to the
+    // group, so that the group can still write it. The mode stays, set-ID
+    // bits too, which a change of owner clears.
+    void replaceKeepsOwnerGroupAndMode_data()
     {
-        PutBytes(htaccess_, "alt");
-        ChangeMode(htaccess_, 0640);
-        WriteWholeFile(htaccess_, "neu");
-        QCOMPARE(BytesOf(htaccess_), "neu");
-        QCOMPARE(ModeOf(htaccess_), mode_t(0640));
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<int>("mode");
+
+        QTest::newRow("root, shared file") << true << 0664;
+        QTest::newRow("root, file closed to others") << true << 0640;
+        QTest::newRow("root, set-group-ID file") << true << 02775;
+        QTest::newRow("group member, shared file") << false << 0664;
+        QTest::newRow("group member, file closed to others") << false << 0660;
     }
 
-    // Root rewriting a user's file must not take it from the user.
-    void replaceKeepsOwner()
+    void replaceKeepsOwnerGroupAndMode()
     {
+        QFETCH(bool, asRoot);
+        QFETCH(int, mode);
         if (::geteuid() != 0)
-            QSKIP("only root can give a file to another user");
-        PutBytes(htaccess_, "alt");
-        QCOMPARE(::chown(QFile::encodeName(htaccess_).constData(), Nobody, Nobody), 0);
-        WriteWholeFile(htaccess_, "neu");
-        struct stat status {};
-        QCOMPARE(::stat(QFile::encodeName(htaccess_).constData(), &status), 0);
-        QCOMPARE(status.st_uid, Nobody);
-        QCOMPARE(status.st_gid, gid_t(Nobody));
+            QSKIP("only root can set up a file of another user and group");
+
+        PrepareSharedFile(static_cast<mode_t>(mode));
+        {
+            std::optional<UnprivilegedScope> scope;
+            BecomeWriter(scope, asRoot ? Writer::Root : Writer::GroupMember);
+            WriteWholeFile(htaccess_, dir_.path(), "neu");
+        }
+        const struct stat status = StatusOf(htaccess_);
         QCOMPARE(BytesOf(htaccess_), "neu");
+        QCOMPARE(status.st_uid, asRoot ? Daemon() : Nobody);
+        QCOMPARE(status.st_gid, WwwData());
+        QCOMPARE(status.st_mode & 07777, static_cast<mode_t>(mode));
+        VerifyOnlyEntry(dir_.path(), ".htaccess");
+    }
+
+    // POSIX ACLs and user attributes live in extended attributes, which a
+    // new file does not have unless they are given to it.
+    void replaceKeepsExtendedAttributes_data()
+    {
+        QTest::addColumn<bool>("asRoot");
+
+        QTest::newRow("root") << true;
+        QTest::newRow("group member") << false;
+    }
+
+    void replaceKeepsExtendedAttributes()
+    {
+        QFETCH(bool, asRoot);
+        if (::geteuid() != 0)
+            QSKIP("only root can set up a file of another user and group");
+
+        PrepareSharedFile(0664);
+        const QByteArray encoded = QFile::encodeName(htaccess_);
+        if (::setxattr(encoded.constData(), "user.seitenlotse", "Wert", 4, 0) != 0) {
+            if (errno == ENOTSUP)
+                QSKIP("the test folder's file system keeps no user attributes");
+            QFAIL(qPrintable(qt_error_string(errno)));
+        }
+        acl_t acl = ::acl_from_text("u::rw-,u:bin:rw-,g::rw-,g:adm:r--,m::rw-,o::r--");
+        QVERIFY(acl);
+        const int aclSet = ::acl_set_file(encoded.constData(), ACL_TYPE_ACCESS, acl);
+        const int aclError = errno;
+        ::acl_free(acl);
+        if (aclSet != 0 && aclError == ENOTSUP)
+            QSKIP("the test folder's file system keeps no POSIX ACLs");
+        QCOMPARE(aclSet, 0);
+        const QByteArray oldAcl = AclOf(htaccess_);
+        QVERIFY2(oldAcl.contains("user:bin:rw-"), oldAcl.constData());
+
+        {
+            std::optional<UnprivilegedScope> scope;
+            BecomeWriter(scope, asRoot ? Writer::Root : Writer::GroupMember);
+            WriteWholeFile(htaccess_, dir_.path(), "neu");
+        }
+        QCOMPARE(BytesOf(htaccess_), "neu");
+        QCOMPARE(AttributeOf(htaccess_, "user.seitenlotse"), "Wert");
+        QCOMPARE(AclOf(htaccess_), oldAcl);
+        QCOMPARE(ModeOf(htaccess_), mode_t(0664));
     }
 
     // Runs without root's privileges, for which a read-only file really is
@@ -257,7 +394,7 @@ private slots:
         ChangeMode(dir_.path(), 0777);
         try {
             const UnprivilegedScope unprivileged({dir_.path(), htaccess_});
-            WriteWholeFile(htaccess_, "neu");
+            WriteWholeFile(htaccess_, dir_.path(), "neu");
         } catch (const FileError& error) {
             QFAIL(qPrintable(error.Description()));
         }
@@ -266,24 +403,86 @@ private slots:
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
-    void replaceThroughSymlink()
+    // A link at the path is followed while it stays inside the folder that
+    // the caller names (the web root); one that leads out of it, in whatever
+    // way, is refused and nothing is written anywhere. Names are relative to
+    // the test folder, <tmp> stands for its absolute path.
+    void symlinkFollowedOnlyInsideFolder_data()
     {
-        QVERIFY(QDir(dir_.path()).mkdir("echt"));
-        const QString target = dir_.filePath("echt/htaccess.txt");
-        PutBytes(target, "alt");
-        QVERIFY(QFile::link("echt/htaccess.txt", htaccess_));
+        QTest::addColumn<QStringList>("links");
+        QTest::addColumn<QString>("within");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("refused");
 
-        WriteWholeFile(htaccess_, "neu");
+        const QString inside = "web/echt/htaccess.txt";
+        const QString outside = "draussen/passwd";
+        QTest::newRow("link to a file inside")
+            << QStringList {"web/.htaccess=echt/htaccess.txt"} << "web" << inside << false;
+        QTest::newRow("link out and back in")
+            << QStringList {"web/.htaccess=../web/echt/htaccess.txt"} << "web" << inside << false;
+        QTest::newRow("chain of links inside")
+            << QStringList {"web/.htaccess=zwischen", "web/zwischen=echt/htaccess.txt"} << "web"
+            << inside << false;
+        QTest::newRow("dangling link inside")
+            << QStringList {"web/.htaccess=echt/neu.txt"} << "web" << "web/echt/neu.txt" << false;
+        QTest::newRow("web root reached through a link")
+            << QStringList {"verknuepft=web"} << "verknuepft" << "web/.htaccess" << false;
+        QTest::newRow("link to a file outside")
+            << QStringList {"web/.htaccess=../draussen/passwd"} << "web" << outside << true;
+        QTest::newRow("absolute link outside")
+            << QStringList {"web/.htaccess=<tmp>/draussen/passwd"} << "web" << outside << true;
+        QTest::newRow("chain leading out")
+            << QStringList {"web/.htaccess=zwischen", "web/zwischen=../draussen/passwd"} << "web"
+            << outside << true;
+        QTest::newRow("into a folder linked from outside")
+            << QStringList {"web/unter=../draussen", "web/.htaccess=unter/passwd"} << "web"
+            << outside << true;
+        QTest::newRow("dangling link outside")
+            << QStringList {"web/.htaccess=../draussen/neu"} << "web" << "draussen/neu" << true;
+    }
 
-        QVERIFY(QFileInfo(htaccess_).isSymLink());
-        QCOMPARE(QFileInfo(htaccess_).symLinkTarget(), QFileInfo(target).absoluteFilePath());
-        QCOMPARE(BytesOf(target), "neu");
-        VerifyOnlyEntry(dir_.filePath("echt"), "htaccess.txt");
+    void symlinkFollowedOnlyInsideFolder()
+    {
+        QFETCH(QStringList, links);
+        QFETCH(QString, within);
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+
+        const QDir base(dir_.path());
+        QVERIFY(base.mkpath("web/echt"));
+        QVERIFY(base.mkpath("draussen"));
+        PutBytes(base.filePath("web/echt/htaccess.txt"), "alt");
+        PutBytes(base.filePath("draussen/passwd"), "geheim");
+        for (const QString& link : links) {
+            const QString to = link.section(u'=', 1).replace("<tmp>", dir_.path());
+            QVERIFY(QFile::link(to, base.filePath(link.section(u'=', 0, 0))));
+        }
+        const QString folder = base.filePath(within);
+        const QString path = folder + "/.htaccess";
+        const QString targetPath = base.filePath(target);
+        const QByteArray before = BytesOf(targetPath);
+
+        if (refused) {
+            const FileError error = ExpectWriteError(path, folder, "neu");
+            QCOMPARE(error.Number(), EPERM);
+            QCOMPARE(error.Description(),
+                     "Die Datei „" + path + "“ konnte nicht geschrieben werden: Sie verweist auf „"
+                         + targetPath + "“ außerhalb des Ordners „" + folder + "“ (Fehler 1).");
+            QCOMPARE(BytesOf(targetPath), before);
+            VerifyOnlyEntry(base.filePath("draussen"), "passwd");
+        } else {
+            WriteWholeFile(path, folder, "neu");
+            QCOMPARE(BytesOf(targetPath), "neu");
+        }
+        if (target != "web/echt/htaccess.txt")
+            QCOMPARE(BytesOf(base.filePath("web/echt/htaccess.txt")), "alt");
+        for (const QString& link : links)
+            QVERIFY(QFileInfo(base.filePath(link.section(u'=', 0, 0))).isSymLink());
     }
 
     void missingFileIsCreated()
     {
-        WriteWholeFile(htaccess_, "neu");
+        WriteWholeFile(htaccess_, dir_.path(), "neu");
         QCOMPARE(BytesOf(htaccess_), "neu");
     }
 
@@ -361,7 +560,7 @@ private slots:
             sink(QByteArray(100000, 'x'));
             throw std::bad_alloc();
         };
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, WriteWholeFile(htaccess_, failHalfway));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, WriteWholeFile(htaccess_, dir_.path(), failHalfway));
         QCOMPARE(BytesOf(htaccess_), old);
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
@@ -397,6 +596,63 @@ private slots:
         QCOMPARE(BytesOf(htaccess_), old);
         QCOMPARE(ModeOf(htaccess_), static_cast<mode_t>(mode));
         VerifyOnlyEntry(dir_.path(), ".htaccess");
+    }
+
+    // Everything up to the rename can work and the rename still fail: in a
+    // folder with the sticky bit, as /tmp has, anybody may write the new
+    // file beside a world-writable one, but only the file's owner may
+    // replace it. Only a checked commit reports that.
+    void refusedRenameKeepsOldFile()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can set up a file of another user");
+        const QByteArray old("Options -Indexes\r\n");
+        PutBytes(htaccess_, old);
+        ChangeOwner(htaccess_, Daemon(), WwwData());
+        ChangeMode(htaccess_, 0666);
+        ChangeMode(dir_.path(), 01777);
+        FileError error(0, {}, {});
+        {
+            const UnprivilegedScope unprivileged;
+            error = ExpectWriteError(htaccess_, "neu");
+        }
+        QCOMPARE(error.Description(),
+                 "Die Datei „" + htaccess_
+                     + "“ konnte nicht geschrieben werden: Vorgang nicht zulässig (Fehler 1).");
+        QCOMPARE(BytesOf(htaccess_), old);
+        VerifyOnlyEntry(dir_.path(), ".htaccess");
+    }
+
+    // The error text shows the path as it is, whatever it holds.
+    void errorTextNamesThePath_data()
+    {
+        QTest::addColumn<QString>("folder");
+
+        QTest::newRow("escape in a page address") << "seite%3Fid=1";
+        QTest::newRow("placeholders") << "%1%2%3%4";
+        QTest::newRow("percent signs") << "100% und %%";
+        QTest::newRow("placeholders among text") << "a%1b%9c";
+    }
+
+    void errorTextNamesThePath()
+    {
+        QFETCH(QString, folder);
+
+        const QDir base(dir_.path());
+        QVERIFY(base.mkpath(folder + "/.htaccess/innen"));
+        QVERIFY(base.mkpath(folder + "-draussen"));
+        const QString within = base.filePath(folder);
+        const QString path = within + "/.htaccess";
+        const QString link = within + "/verknuepft";
+        const QString outside = within + "-draussen/passwd";
+        QVERIFY(QFile::link(outside, link));
+
+        QCOMPARE(ExpectWriteError(path, within, "neu").Description(),
+                 "Die Datei „" + path
+                     + "“ konnte nicht geschrieben werden: An ihrer Stelle steht ein Ordner (Fehler 21).");
+        QCOMPARE(ExpectWriteError(link, within, "neu").Description(),
+                 "Die Datei „" + link + "“ konnte nicht geschrieben werden: Sie verweist auf „"
+                     + outside + "“ außerhalb des Ordners „" + within + "“ (Fehler 1).");
     }
 
     void vanishedFolder()

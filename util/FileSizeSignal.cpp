@@ -1,0 +1,14 @@
+#include "FileSizeSignal.h"
+
+#include <csignal>
+
+namespace QUASTSAMMLUNG {
+
+void IgnoreFileSizeSignal()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+}  // namespace QUASTSAMMLUNG
