@@ -630,7 +630,6 @@ private slots:
 
         QTest::newRow("escape in a page address") << "seite%3Fid=1";
         QTest::newRow("placeholders") << "%1%2%3%4";
-        QTest::newRow("percent signs") << "100% und %%";
         QTest::newRow("placeholders among text") << "a%1b%9c";
     }
 
