@@ -25,7 +25,6 @@ using namespace QUASTSAMMLUNG;
 namespace {
 
 constexpr uid_t Nobody = UnprivilegedScope::Nobody;
-constexpr gid_t NoGroup = UnprivilegedScope::NoGroup;
 
 void PutBytes(const QString& path, const QByteArray& bytes)
 {
@@ -125,17 +124,6 @@ private:
     rlimit old_ {};
 };
 
-// Who rewrites a file that belongs to daemon and the group www-data.
-enum class Writer { Root, GroupMember };
-
-// A group member is nobody with www-data as its one supplementary group, as
-// a web editor shares a site with the server's group.
-void BecomeWriter(std::optional<UnprivilegedScope>& scope, Writer writer)
-{
-    if (writer == Writer::GroupMember)
-        scope.emplace(QStringList {}, std::vector<gid_t> {WwwData()});
-}
-
 QByteArray AllByteValues()
 {
     QByteArray bytes;
@@ -185,6 +173,17 @@ private:
         ChangeMode(htaccess_, mode);
         ChangeOwner(dir_.path(), 0, WwwData());
         ChangeMode(dir_.path(), 0775);
+    }
+
+    // Rewrites the shared file as root or as a member of its group: nobody
+    // with www-data as its one supplementary group, as a web editor shares a
+    // site with the server's group.
+    void WriteSharedFileAs(bool asRoot)
+    {
+        std::optional<UnprivilegedScope> scope;
+        if (!asRoot)
+            scope.emplace(QStringList {}, std::vector<gid_t> {WwwData()});
+        WriteWholeFile(htaccess_, dir_.path(), "neu");
     }
 
 private slots:
@@ -327,11 +326,7 @@ private slots:
             QSKIP("only root can set up a file of another user and group");
 
         PrepareSharedFile(static_cast<mode_t>(mode));
-        {
-            std::optional<UnprivilegedScope> scope;
-            BecomeWriter(scope, asRoot ? Writer::Root : Writer::GroupMember);
-            WriteWholeFile(htaccess_, dir_.path(), "neu");
-        }
+        WriteSharedFileAs(asRoot);
         const struct stat status = StatusOf(htaccess_);
         QCOMPARE(BytesOf(htaccess_), "neu");
         QCOMPARE(status.st_uid, asRoot ? Daemon() : Nobody);
@@ -374,11 +369,7 @@ private slots:
         const QByteArray oldAcl = AclOf(htaccess_);
         QVERIFY2(oldAcl.contains("user:bin:rw-"), oldAcl.constData());
 
-        {
-            std::optional<UnprivilegedScope> scope;
-            BecomeWriter(scope, asRoot ? Writer::Root : Writer::GroupMember);
-            WriteWholeFile(htaccess_, dir_.path(), "neu");
-        }
+        WriteSharedFileAs(asRoot);
         QCOMPARE(BytesOf(htaccess_), "neu");
         QCOMPARE(AttributeOf(htaccess_, "user.seitenlotse"), "Wert");
         QCOMPARE(AclOf(htaccess_), oldAcl);
