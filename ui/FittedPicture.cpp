@@ -10,12 +10,14 @@ QPixmap FittedPicture(const QString& svgFile, QSize box, qreal pixelRatio)
     pixmap.fill(Qt::transparent);
 
     QSvgRenderer renderer(svgFile);
-    QSizeF fitted = renderer.viewBoxF().size().scaled(QSizeF(box), Qt::KeepAspectRatio);
-    // A box whose sides were rounded to whole pixels may miss the picture's
-    // proportions by up to a pixel each way; the picture then fills it
-    // rather than leave a seam.
-    if (box.width() - fitted.width() < 2 && box.height() - fitted.height() < 2)
-        fitted = QSizeF(box);
+    const QSizeF drawn = renderer.viewBoxF().size();
+    const qreal ratio = drawn.width() / drawn.height();
+    // The box's sides were rounded down to whole pixels: a picture in the
+    // proportions of a box up to a pixel larger either way fills it.
+    const bool boxProportions = box.width() / (box.height() + 1.0) <= ratio
+                                && ratio <= (box.width() + 1.0) / box.height();
+    const QSizeF fitted =
+        boxProportions ? QSizeF(box) : drawn.scaled(QSizeF(box), Qt::KeepAspectRatio);
     const QPointF topLeft((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2);
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(topLeft, fitted));

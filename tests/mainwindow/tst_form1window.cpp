@@ -1,5 +1,7 @@
+#include "ApplicationFont.h"
 #include "Form1.h"
 #include "PathLabel.h"
+#include "PictureFit.h"
 #include "ScriptedDesktop.h"
 #include "TextFit.h"
 
@@ -10,15 +12,11 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QSvgRenderer>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
 
 namespace {
-
-// The size the windows were drawn for: Qt's default where the desktop sets none.
-constexpr qreal ReferencePoints = 9;
 
 // The reference window and its controls in pixels, each relative to its
 // container, as the windows were drawn at 15 twips to the pixel.
@@ -44,31 +42,6 @@ const Placed ReferenceControls[] = {
     {"Btn(9)", "Frame2", {344, 16, 55, 55}},
     {"Btn(8)", "Frame2", {402, 16, 55, 55}},
 };
-
-// Sets the application's font for one test, as a desktop would, and puts
-// the old one back afterwards.
-class ApplicationFont {
-public:
-    explicit ApplicationFont(qreal points) : old_(QApplication::font())
-    {
-        QFont font = old_;
-        font.setPointSizeF(points);
-        QApplication::setFont(font);
-    }
-    ~ApplicationFont() { QApplication::setFont(old_); }
-    ApplicationFont(const ApplicationFont&) = delete;
-    ApplicationFont& operator=(const ApplicationFont&) = delete;
-
-private:
-    QFont old_;
-};
-
-void AddFontSizes()
-{
-    QTest::addColumn<qreal>("points");
-    for (qreal points : {9.0, 10.0, 11.0, 13.0})
-        QTest::addRow("%g pt", points) << points;
-}
 
 QWidget* Child(const Form1& form, const char* name)
 {
@@ -191,7 +164,7 @@ void Form1WindowTest::largerFontsGrowTheWindowInProportion()
 
 void Form1WindowTest::everyTextFitsItsControl_data()
 {
-    AddFontSizes();
+    AddDesktopFontSizes();
 }
 
 void Form1WindowTest::everyTextFitsItsControl()
@@ -219,7 +192,7 @@ void Form1WindowTest::everyTextFitsItsControl()
 
 void Form1WindowTest::logoFillsItsBoxUndistorted_data()
 {
-    AddFontSizes();
+    AddDesktopFontSizes();
 }
 
 // The maker's banner is drawn in its control's proportions and fills it.
@@ -231,27 +204,9 @@ void Form1WindowTest::logoFillsItsBoxUndistorted()
     Form1 form(desktop);
     const auto* logo = qobject_cast<QLabel*>(Child(form, "Image1"));
 
-    const QSizeF drawn = QSvgRenderer(QStringLiteral(":/pictures/logo-banner.svg")).viewBoxF().size();
-    const qreal boxRatio = qreal(logo->width()) / logo->height();
-    // Within what one pixel of the box's height amounts to.
-    QVERIFY2(std::abs(drawn.width() / drawn.height() - boxRatio) <= boxRatio / logo->height(),
-             qPrintable(QStringLiteral("Bild %1:%2, Feld %3x%4")
-                            .arg(drawn.width())
-                            .arg(drawn.height())
-                            .arg(logo->width())
-                            .arg(logo->height())));
-
-    const QPixmap picture = logo->pixmap();
-    QCOMPARE(picture.deviceIndependentSize(), QSizeF(logo->size()));
-    const QImage image = picture.toImage();
-    const int middleX = image.width() / 2;
-    const int middleY = image.height() / 2;
-    // No empty stripe along an edge: a box rounded to whole pixels leaves
-    // less than half a pixel of it.
-    for (const QPoint edge : {QPoint(middleX, 0), QPoint(middleX, image.height() - 1),
-                              QPoint(0, middleY), QPoint(image.width() - 1, middleY)})
-        QVERIFY2(qAlpha(image.pixel(edge)) >= 128,
-                 qPrintable(QStringLiteral("leer bei %1,%2").arg(edge.x()).arg(edge.y())));
+    const QString problem =
+        PictureFitProblem(*logo, QStringLiteral(":/pictures/logo-banner.svg"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable_data()

@@ -87,8 +87,10 @@ int TextFit::Slack() const
 
 QString TextFit::Describe() const
 {
+    const QString start = text.section(QLatin1Char('\n'), 0, 0).left(40);
+    const QString shown = start.size() < text.size() ? start + QStringLiteral(" ...") : text;
     return QStringLiteral("%1 \"%2\": Text %3x%4 bei (%5,%6), Platz %7x%8 bei (%9,%10)")
-        .arg(control, text)
+        .arg(control, shown)
         .arg(taken.width())
         .arg(taken.height())
         .arg(taken.x())
