@@ -161,15 +161,8 @@ void TestInfoForm::everyTextFitsItsControl()
     const QList<TextFit> fits = TextFitsOf(*form);
     // The about text and five buttons.
     QCOMPARE(fits.size(), 6);
-    const TextFit* tightest = &fits.first();
-    for (const TextFit& fit : fits) {
-        QVERIFY2(fit.Fits(), qPrintable(fit.Describe()));
-        if (fit.Slack() < tightest->Slack())
-            tightest = &fit;
-    }
-    qInfo("%g pt, Pixelverhältnis %g, Fenster %dx%d: am knappsten %s", points,
-          form->devicePixelRatioF(), form->width(), form->height(),
-          qPrintable(tightest->Describe()));
+    QCOMPARE(CutTexts(fits), QStringList());
+    LogTightest(*form, fits);
 }
 
 // The about text is set in Arial 9.75 pt for the reference font and grows

@@ -179,15 +179,8 @@ void Form1WindowTest::everyTextFitsItsControl()
     const QList<TextFit> fits = TextFitsOf(form);
     // Three frames, two path labels, six buttons.
     QCOMPARE(fits.size(), 11);
-    const TextFit* tightest = &fits.first();
-    for (const TextFit& fit : fits) {
-        QVERIFY2(fit.Fits(), qPrintable(fit.Describe()));
-        if (fit.Slack() < tightest->Slack())
-            tightest = &fit;
-    }
-    qInfo("%g pt, Pixelverhältnis %g, Fenster %dx%d: am knappsten %s", points,
-          form.devicePixelRatioF(), form.width(), form.height(),
-          qPrintable(tightest->Describe()));
+    QCOMPARE(CutTexts(fits), QStringList());
+    LogTightest(form, fits);
 }
 
 void Form1WindowTest::logoFillsItsBoxUndistorted_data()

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -26,3 +27,9 @@ struct TextFit {
 // Every control of the window that shows a text: frame captions, buttons
 // and labels (a label's text as it is set).
 QList<TextFit> TextFitsOf(const QWidget& window);
+
+// The descriptions of the texts that do not fit; empty when all fit.
+QStringList CutTexts(const QList<TextFit>& fits);
+
+// Logs the window's size and the text with the least room to spare.
+void LogTightest(const QWidget& window, const QList<TextFit>& fits);
