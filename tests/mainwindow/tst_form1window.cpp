@@ -61,6 +61,7 @@ class Form1WindowTest : public QObject {
 private slots:
     void opensWithNothingChosen();
     void windowIsFixedWithoutMaximizeButton();
+    void referenceFontKeepsTheDrawnGeometry_data();
     void referenceFontKeepsTheDrawnGeometry();
     void largerFontsGrowTheWindowInProportion_data();
     void largerFontsGrowTheWindowInProportion();
@@ -111,9 +112,18 @@ void Form1WindowTest::windowIsFixedWithoutMaximizeButton()
     QVERIFY(!form.windowIcon().isNull());
 }
 
+// A font smaller than the reference keeps the drawn geometry too.
+void Form1WindowTest::referenceFontKeepsTheDrawnGeometry_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::newRow("9 pt") << ReferencePoints;
+    QTest::newRow("7 pt") << 7.0;
+}
+
 void Form1WindowTest::referenceFontKeepsTheDrawnGeometry()
 {
-    ApplicationFont font(ReferencePoints);
+    QFETCH(qreal, points);
+    ApplicationFont font(points);
     ScriptedDesktop desktop;
     Form1 form(desktop);
     QCOMPARE(form.size(), ReferenceWindow);
