@@ -1,6 +1,9 @@
+#include "ApplicationFont.h"
 #include "InfoForm.h"
 #include "MakerInfo.h"
+#include "PictureFit.h"
 #include "ScriptedDesktop.h"
+#include "TextFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,8 +55,13 @@ private slots:
     void cleanup();
 
     void window();
-    void controls_data();
-    void controls();
+    void referenceFontKeepsTheDrawnGeometry_data();
+    void referenceFontKeepsTheDrawnGeometry();
+    void everyTextFitsItsControl_data();
+    void everyTextFitsItsControl();
+    void aboutTextGrowsWithTheWindow();
+    void logoFillsItsBoxUndistorted_data();
+    void logoFillsItsBoxUndistorted();
     void tabOrderStartsOnFirstButton();
 
     void aboutText();
@@ -78,6 +86,7 @@ void TestInfoForm::cleanup()
 
 void TestInfoForm::window()
 {
+    ApplicationFont font(ReferencePoints);
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
 
@@ -93,7 +102,9 @@ void TestInfoForm::window()
     QVERIFY(!form->windowIcon().isNull());
 }
 
-void TestInfoForm::controls_data()
+// At the reference font the dialog is laid out as drawn, 15 twips to the
+// pixel.
+void TestInfoForm::referenceFontKeepsTheDrawnGeometry_data()
 {
     QTest::addColumn<int>("index");  // -1: not a button
     QTest::addColumn<QString>("name");
@@ -116,13 +127,14 @@ void TestInfoForm::controls_data()
                             << QStringLiteral("Fenster &schliessen");
 }
 
-void TestInfoForm::controls()
+void TestInfoForm::referenceFontKeepsTheDrawnGeometry()
 {
     QFETCH(int, index);
     QFETCH(QString, name);
     QFETCH(QRect, pixels);
     QFETCH(QString, caption);
 
+    ApplicationFont font(ReferencePoints);
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     QWidget* control = index >= 0 ? form->Btn(index) : form->findChild<QWidget*>(name);
@@ -131,6 +143,69 @@ void TestInfoForm::controls()
     QCOMPARE(control->geometry(), pixels);
     if (index >= 0)
         QCOMPARE(form->Btn(index)->text(), caption);
+}
+
+void TestInfoForm::everyTextFitsItsControl_data()
+{
+    AddDesktopFontSizes();
+}
+
+void TestInfoForm::everyTextFitsItsControl()
+{
+    QFETCH(qreal, points);
+    ApplicationFont font(points);
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    const QList<TextFit> fits = TextFitsOf(*form);
+    // The about text and five buttons.
+    QCOMPARE(fits.size(), 6);
+    QCOMPARE(CutTexts(fits), QStringList());
+    LogTightest(*form, fits);
+}
+
+// The about text is set in Arial 9.75 pt for the reference font and grows
+// with the dialog.
+void TestInfoForm::aboutTextGrowsWithTheWindow()
+{
+    ScriptedDesktop desktop;
+    qreal referenceWidth = 0;
+    for (qreal points : {ReferencePoints, 13.0}) {
+        ApplicationFont font(points);
+        QPointer<InfoForm> form = ShowInfoForm(desktop);
+        const QFont textFont = form->findChild<QLabel*>(QStringLiteral("Label"))->font();
+        QCOMPARE(textFont.family(), QStringLiteral("Arial"));
+        if (points == ReferencePoints) {
+            QCOMPARE(textFont.pointSizeF(), 9.75);
+            referenceWidth = form->width();
+        } else {
+            const qreal factor = form->width() / referenceWidth;
+            QVERIFY2(factor > 1.3, qPrintable(QString::number(factor)));
+            QVERIFY2(std::abs(textFont.pointSizeF() / 9.75 - factor) < 0.01,
+                     qPrintable(QString::number(textFont.pointSizeF())));
+        }
+        delete form;
+    }
+}
+
+void TestInfoForm::logoFillsItsBoxUndistorted_data()
+{
+    AddDesktopFontSizes();
+}
+
+// The upright logo is drawn in its control's proportions and fills it.
+void TestInfoForm::logoFillsItsBoxUndistorted()
+{
+    QFETCH(qreal, points);
+    ApplicationFont font(points);
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    const auto* logo = form->findChild<QLabel*>(QStringLiteral("Image1"));
+    QVERIFY(logo);
+    const QString problem =
+        PictureFitProblem(*logo, QStringLiteral(":/pictures/logo-upright.svg"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestInfoForm::tabOrderStartsOnFirstButton()
@@ -177,12 +252,10 @@ void TestInfoForm::aboutText()
                             "interessante Tools und Infos finden Sie auf meiner Web-Site unter ")
                  + Home);
 
-    // Shown with the line breaks the label understands, in the chosen font.
+    // Shown with the line breaks the label understands.
     auto* label = form->findChild<QLabel*>(QStringLiteral("Label"));
     QCOMPARE(label->text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     QVERIFY(label->wordWrap());
-    QCOMPARE(label->font().family(), QStringLiteral("Arial"));
-    QCOMPARE(label->font().pointSizeF(), 9.75);
 }
 
 void TestInfoForm::yearTakenAtEachLoad()

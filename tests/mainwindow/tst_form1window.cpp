@@ -1,15 +1,47 @@
+#include "ApplicationFont.h"
 #include "Form1.h"
+#include "PathLabel.h"
+#include "PictureFit.h"
 #include "ScriptedDesktop.h"
+#include "TextFit.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
+
+// The reference window and its controls in pixels, each relative to its
+// container, as the windows were drawn at 15 twips to the pixel.
+struct Placed {
+    const char* name;
+    const char* container;
+    QRect pixels;
+};
+
+const QSize ReferenceWindow(607, 222);
+const Placed ReferenceControls[] = {
+    {"Image3", "Form1", {6, 6, 123, 209}},
+    {"Frame1(0)", "Form1", {133, 6, 468, 60}},
+    {"LocalWebRootLBL", "Frame1(0)", {12, 26, 399, 21}},
+    {"Btn(4)", "Frame1(0)", {414, 26, 43, 21}},
+    {"Frame1(1)", "Form1", {134, 70, 468, 60}},
+    {"Users404PageLBL", "Frame1(1)", {12, 26, 399, 21}},
+    {"Btn(5)", "Frame1(1)", {414, 26, 43, 21}},
+    {"Frame2", "Form1", {134, 134, 467, 81}},
+    {"Image1", "Frame2", {10, 18, 191, 52}},
+    {"Btn(25)", "Frame2", {228, 16, 55, 55}},
+    {"Btn(10)", "Frame2", {286, 16, 55, 55}},
+    {"Btn(9)", "Frame2", {344, 16, 55, 55}},
+    {"Btn(8)", "Frame2", {402, 16, 55, 55}},
+};
 
 QWidget* Child(const Form1& form, const char* name)
 {
@@ -29,8 +61,18 @@ class Form1WindowTest : public QObject {
 private slots:
     void opensWithNothingChosen();
     void windowIsFixedWithoutMaximizeButton();
-    void controlsSitWhereTheTwipsPlaceThem_data();
-    void controlsSitWhereTheTwipsPlaceThem();
+    void referenceFontKeepsTheDrawnGeometry_data();
+    void referenceFontKeepsTheDrawnGeometry();
+    void largerFontsGrowTheWindowInProportion_data();
+    void largerFontsGrowTheWindowInProportion();
+    void everyTextFitsItsControl_data();
+    void everyTextFitsItsControl();
+    void logoFillsItsBoxUndistorted_data();
+    void logoFillsItsBoxUndistorted();
+    void longPathsElidedInTheMiddleWithTheWholePathReadable_data();
+    void longPathsElidedInTheMiddleWithTheWholePathReadable();
+    void pathsShowLiterally_data();
+    void pathsShowLiterally();
     void captionsFontsAndPictures();
     void screenReaderNames();
     void tabRunsThroughTheSixButtonsInOrder();
@@ -61,9 +103,8 @@ void Form1WindowTest::windowIsFixedWithoutMaximizeButton()
 {
     ScriptedDesktop desktop;
     Form1 form(desktop);
-    QCOMPARE(form.size(), QSize(607, 222));
-    QCOMPARE(form.minimumSize(), QSize(607, 222));
-    QCOMPARE(form.maximumSize(), QSize(607, 222));
+    QCOMPARE(form.minimumSize(), form.size());
+    QCOMPARE(form.maximumSize(), form.size());
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -71,39 +112,188 @@ void Form1WindowTest::windowIsFixedWithoutMaximizeButton()
     QVERIFY(!form.windowIcon().isNull());
 }
 
-void Form1WindowTest::controlsSitWhereTheTwipsPlaceThem_data()
+// A font smaller than the reference keeps the drawn geometry too.
+void Form1WindowTest::referenceFontKeepsTheDrawnGeometry_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("container");
-    QTest::addColumn<QRect>("pixels");
-
-    QTest::newRow("Image3") << "Image3" << "Form1" << QRect(6, 6, 123, 209);
-    QTest::newRow("Frame1(0)") << "Frame1(0)" << "Form1" << QRect(133, 6, 468, 60);
-    QTest::newRow("LocalWebRootLBL") << "LocalWebRootLBL" << "Frame1(0)" << QRect(12, 26, 399, 21);
-    QTest::newRow("Btn(4)") << "Btn(4)" << "Frame1(0)" << QRect(414, 26, 43, 21);
-    QTest::newRow("Frame1(1)") << "Frame1(1)" << "Form1" << QRect(134, 70, 468, 60);
-    QTest::newRow("Users404PageLBL") << "Users404PageLBL" << "Frame1(1)" << QRect(12, 26, 399, 21);
-    QTest::newRow("Btn(5)") << "Btn(5)" << "Frame1(1)" << QRect(414, 26, 43, 21);
-    QTest::newRow("Frame2") << "Frame2" << "Form1" << QRect(134, 134, 467, 81);
-    QTest::newRow("Image1") << "Image1" << "Frame2" << QRect(10, 18, 191, 52);
-    QTest::newRow("Btn(25)") << "Btn(25)" << "Frame2" << QRect(228, 16, 55, 55);
-    QTest::newRow("Btn(10)") << "Btn(10)" << "Frame2" << QRect(286, 16, 55, 55);
-    QTest::newRow("Btn(9)") << "Btn(9)" << "Frame2" << QRect(344, 16, 55, 55);
-    QTest::newRow("Btn(8)") << "Btn(8)" << "Frame2" << QRect(402, 16, 55, 55);
+    QTest::addColumn<qreal>("points");
+    QTest::newRow("9 pt") << ReferencePoints;
+    QTest::newRow("7 pt") << 7.0;
 }
 
-void Form1WindowTest::controlsSitWhereTheTwipsPlaceThem()
+void Form1WindowTest::referenceFontKeepsTheDrawnGeometry()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, container);
-    QFETCH(QRect, pixels);
-
+    QFETCH(qreal, points);
+    ApplicationFont font(points);
     ScriptedDesktop desktop;
     Form1 form(desktop);
-    const QWidget* control = form.findChild<QWidget*>(name);
-    QVERIFY(control);
-    QCOMPARE(NameOf(control->parentWidget()), container);
-    QCOMPARE(control->geometry(), pixels);
+    QCOMPARE(form.size(), ReferenceWindow);
+    for (const Placed& placed : ReferenceControls) {
+        const QWidget* control = Child(form, placed.name);
+        QVERIFY2(control, placed.name);
+        QCOMPARE(NameOf(control->parentWidget()), QLatin1String(placed.container));
+        QCOMPARE(control->geometry(), placed.pixels);
+    }
+}
+
+// Larger than the reference, the window and every control grow by the
+// window's factor: each edge lands within a pixel of where the factor puts it.
+void Form1WindowTest::largerFontsGrowTheWindowInProportion_data()
+{
+    QTest::addColumn<qreal>("points");
+    for (qreal points : {10.0, 11.0, 13.0, 18.0})
+        QTest::addRow("%g pt", points) << points;
+}
+
+void Form1WindowTest::largerFontsGrowTheWindowInProportion()
+{
+    QFETCH(qreal, points);
+    ApplicationFont font(points);
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+
+    const qreal factor = qreal(form.width()) / ReferenceWindow.width();
+    QVERIFY2(factor > 1, qPrintable(QString::number(factor)));
+    QVERIFY(std::abs(form.height() - ReferenceWindow.height() * factor) <= 1);
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    for (const Placed& placed : ReferenceControls) {
+        const QRect grown = Child(form, placed.name)->geometry();
+        const QRect& reference = placed.pixels;
+        const QList<std::pair<int, qreal>> edges{
+            {grown.left(), reference.left() * factor},
+            {grown.top(), reference.top() * factor},
+            {grown.width(), reference.width() * factor},
+            {grown.height(), reference.height() * factor}};
+        for (const auto& [actual, expected] : edges)
+            QVERIFY2(std::abs(actual - expected) <= 1.5,
+                     qPrintable(QStringLiteral("%1: %2 statt %3")
+                                    .arg(QLatin1String(placed.name))
+                                    .arg(actual)
+                                    .arg(expected)));
+    }
+}
+
+void Form1WindowTest::everyTextFitsItsControl_data()
+{
+    AddDesktopFontSizes();
+}
+
+void Form1WindowTest::everyTextFitsItsControl()
+{
+    QFETCH(qreal, points);
+    ApplicationFont font(points);
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QList<TextFit> fits = TextFitsOf(form);
+    // Three frames, two path labels, six buttons.
+    QCOMPARE(fits.size(), 11);
+    QCOMPARE(CutTexts(fits), QStringList());
+    LogTightest(form, fits);
+}
+
+void Form1WindowTest::logoFillsItsBoxUndistorted_data()
+{
+    AddDesktopFontSizes();
+}
+
+// The maker's banner is drawn in its control's proportions and fills it.
+void Form1WindowTest::logoFillsItsBoxUndistorted()
+{
+    QFETCH(qreal, points);
+    ApplicationFont font(points);
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    const auto* logo = qobject_cast<QLabel*>(Child(form, "Image1"));
+
+    const QString problem =
+        PictureFitProblem(*logo, QStringLiteral(":/pictures/logo-banner.svg"));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<bool>("elided");
+
+    const QString deep = QStringLiteral(
+        "/home/anna/Dokumente/Webseiten/Kunden/Handwerk/Baeckerei Mueller/www/");
+    QTest::newRow("kurz") << ReferencePoints << QStringLiteral("/srv/www/") << false;
+    QTest::newRow("tief, 9 pt") << ReferencePoints << deep << true;
+    QTest::newRow("tief, 13 pt") << 13.0 << deep << true;
+}
+
+void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable()
+{
+    QFETCH(qreal, points);
+    QFETCH(QString, root);
+    QFETCH(bool, elided);
+    ApplicationFont font(points);
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    desktop.ExpectFolder(root);
+    form.Btn(Form1::ChooseWebRootBtn)->click();
+
+    auto* label = qobject_cast<PathLabel*>(form.LocalWebRootLBL());
+    QVERIFY(label);
+    QCOMPARE(label->text(), root);
+    QVERIFY(qobject_cast<PathLabel*>(form.Users404PageLBL()));
+    const QString shown = label->ShownText();
+    if (!elided) {
+        QCOMPARE(shown, root);
+    } else {
+        // The beginning and the last folders stay, the middle gives way.
+        const QChar ellipsis(0x2026);
+        QCOMPARE(shown.count(ellipsis), 1);
+        const QString head = shown.section(ellipsis, 0, 0);
+        const QString tail = shown.section(ellipsis, 1);
+        QVERIFY2(root.startsWith(head) && head.size() >= 5, qPrintable(shown));
+        QVERIFY2(root.endsWith(tail) && tail.endsWith(QStringLiteral("Baeckerei Mueller/www/")),
+                 qPrintable(shown));
+    }
+    QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
+             qPrintable(shown));
+
+    // Screen readers and the tooltip give the whole path.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), root);
+    const QPoint inside = label->rect().center();
+    QHelpEvent help(QEvent::ToolTip, inside, label->mapToGlobal(inside));
+    QApplication::sendEvent(label, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), root);
+    QToolTip::hideText();
+}
+
+void Form1WindowTest::pathsShowLiterally_data()
+{
+    QTest::addColumn<QString>("root");
+
+    QTest::newRow("fett") << QStringLiteral("/srv/<b>fett</b>/");
+    QTest::newRow("kursiv") << QStringLiteral("/srv/<i>k/");
+    QTest::newRow("Kaufmanns-Und") << QStringLiteral("/srv/M&M/");
+}
+
+// Names that look like markup or carry an ampersand show as they are
+// spelled, on screen and to screen readers.
+void Form1WindowTest::pathsShowLiterally()
+{
+    QFETCH(QString, root);
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    desktop.ExpectFolder(root);
+    form.Btn(Form1::ChooseWebRootBtn)->click();
+
+    auto* label = qobject_cast<PathLabel*>(form.LocalWebRootLBL());
+    QVERIFY(label);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    QCOMPARE(label->ShownText(), root);
+    QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), root);
 }
 
 void Form1WindowTest::captionsFontsAndPictures()

@@ -3,6 +3,7 @@
 #include "AboutText.h"
 #include "DesktopServices.h"
 #include "DocumentLauncher.h"
+#include "FittedPicture.h"
 #include "MakerInfo.h"
 #include "MakerLogo.h"
 #include "TwipsLayout.h"
@@ -13,9 +14,6 @@
 #include <QAbstractButton>
 #include <QFrame>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
 
 using namespace QUASTSAMMLUNG;
 
@@ -54,18 +52,6 @@ QString Latin1(const char* text)
     return QString::fromLatin1(text);
 }
 
-// The upright logo banner, stretched to the control like a picture box does.
-QPixmap UprightLogo(QSize size, qreal pixelRatio)
-{
-    QPixmap pixmap(size * pixelRatio);
-    pixmap.setDevicePixelRatio(pixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QSvgRenderer(QStringLiteral(":/pictures/logo-upright.svg"))
-        .render(&painter, QRectF(QPointF(), size));
-    return pixmap;
-}
-
 }  // namespace
 
 InfoForm::InfoForm(DesktopServices& desktop)
@@ -75,7 +61,6 @@ InfoForm::InfoForm(DesktopServices& desktop)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("InfoForm"));
-    setFixedSize(FromTwips({0, 0, 9390, 6360}).size());
     setWindowIcon(QIcon(QStringLiteral(":/pictures/info.svg")));
     BuildControls();
 }
@@ -87,19 +72,23 @@ QAbstractButton* InfoForm::Btn(int index) const
 
 void InfoForm::BuildControls()
 {
+    const TwipsLayout layout(font());
+    setFixedSize(layout.Size(9390, 6360));
+
     auto* image1 = new MakerLogo(this);
-    image1->setGeometry(FromTwips({90, 120, 915, 6135}));
-    image1->setPixmap(UprightLogo(image1->size(), devicePixelRatioF()));
+    image1->setGeometry(layout.Place({90, 120, 915, 6135}));
+    image1->setPixmap(FittedPicture(QStringLiteral(":/pictures/logo-upright.svg"), image1->size(),
+                                    devicePixelRatioF()));
     connect(image1, &MakerLogo::clicked, this, [this] { OpenMakerHomePage(desktop_); });
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label"));
-    label_->setGeometry(FromTwips({1140, 120, 8115, 5415}));
+    label_->setGeometry(layout.Place({1140, 120, 8115, 5415}));
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setWordWrap(true);
     QFont labelFont(QStringLiteral("Arial"));
-    labelFont.setPointSizeF(9.75);
+    labelFont.setPointSizeF(layout.Grown(9.75));
     label_->setFont(labelFont);
 
     // A 2-pixel rule from (1140, 5580) to (9300, 5580).
@@ -107,14 +96,14 @@ void InfoForm::BuildControls()
     line1->setObjectName(QStringLiteral("Line1"));
     line1->setFrameShape(QFrame::HLine);
     line1->setFrameShadow(QFrame::Sunken);
-    line1->setGeometry(FromTwips({1140, 5580, 9300 - 1140, 2 * LayoutTwipsPerPixel}));
+    line1->setGeometry(layout.Place({1140, 5580, 9300 - 1140, 2 * TwipsLayout::TwipsPerPixel}));
 
     QWidget* previous = nullptr;
-    for (const ButtonLayout& layout : Buttons) {
-        auto* button = new WrappingButton(QString::fromUtf16(layout.caption), this);
+    for (const ButtonLayout& place : Buttons) {
+        auto* button = new WrappingButton(QString::fromUtf16(place.caption), this);
         button->setObjectName(QStringLiteral("Btn"));
-        button->setGeometry(FromTwips(layout.twips));
-        btn_.addButton(button, layout.index);
+        button->setGeometry(layout.Place(place.twips));
+        btn_.addButton(button, place.index);
         if (previous)
             setTabOrder(previous, button);
         previous = button;

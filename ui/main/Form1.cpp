@@ -2,10 +2,12 @@
 
 #include "DesktopServices.h"
 #include "DocumentLauncher.h"
+#include "FittedPicture.h"
 #include "HtaccessRewriter.h"
 #include "InfoForm.h"
 #include "MakerLogo.h"
 #include "Module1.h"
+#include "PathLabel.h"
 #include "TwipsLayout.h"
 #include "WholeFile.h"
 #include "WindowPlacement.h"
@@ -21,7 +23,8 @@ Form1::Form1(DesktopServices& desktop, QWidget* parent)
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                   | Qt::WindowCloseButtonHint),
-      desktop_(desktop)
+      desktop_(desktop),
+      layout_(font())
 {
     setObjectName(QStringLiteral("Form1"));
     commonDialog1_ = desktop_.CreateCommonDialog(this);
@@ -38,13 +41,13 @@ QAbstractButton* Form1::Btn(int index) const
 
 void Form1::BuildControls()
 {
-    setFixedSize(FromTwips({0, 0, 9105, 3330}).size());
+    setFixedSize(layout_.Size(9105, 3330));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/start-404.svg")));
     btn_ = new QButtonGroup(this);
 
     auto* image3 = new QLabel(this);
     image3->setObjectName(QStringLiteral("Image3"));
-    image3->setGeometry(FromTwips({90, 90, 1845, 3135}));
+    image3->setGeometry(layout_.Place({90, 90, 1845, 3135}));
     image3->setPixmap(QPixmap(QStringLiteral(":/pictures/side-404.svg")));
     image3->setScaledContents(true);
     image3->setAccessibleName(
@@ -59,12 +62,12 @@ void Form1::BuildControls()
 
     frame2_ = new QGroupBox(QStringLiteral("Steuerung"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
-    frame2_->setGeometry(FromTwips({2010, 2010, 7005, 1215}));
+    frame2_->setGeometry(layout_.Place({2010, 2010, 7005, 1215}));
 
     auto* image1 = new MakerLogo(frame2_);
-    image1->setGeometry(FromTwips({150, 270, 2865, 780}));
-    image1->setPixmap(QPixmap(QStringLiteral(":/pictures/logo-banner.svg")));
-    image1->setScaledContents(true);
+    image1->setGeometry(layout_.Place({150, 270, 2865, 780}));
+    image1->setPixmap(FittedPicture(QStringLiteral(":/pictures/logo-banner.svg"), image1->size(),
+                                    devicePixelRatioF()));
     connect(image1, &MakerLogo::clicked, this, &Form1::Image1Click);
 
     AddPictureButton(InfoBtn, QStringLiteral("&Info"), QStringLiteral("info.svg"), 3420);
@@ -90,18 +93,18 @@ QLabel* Form1::AddPathFrame(int index, const QString& caption, const QString& la
 {
     auto* frame = new QGroupBox(caption, this);
     frame->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
-    frame->setGeometry(FromTwips({left, top, 7020, 900}));
+    frame->setGeometry(layout_.Place({left, top, 7020, 900}));
 
-    auto* label = new QLabel(SiteSettings::None, frame);
+    auto* label = new PathLabel(SiteSettings::None, frame);
     label->setObjectName(labelName);
-    label->setGeometry(FromTwips({180, 390, 5985, 315}));
+    label->setGeometry(layout_.Place({180, 390, 5985, 315}));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAccessibleDescription(caption);
 
     auto* button = new QPushButton(QStringLiteral("&Pfad"), frame);
     const int buttonIndex = ChooseWebRootBtn + index;
     button->setObjectName(QStringLiteral("Btn(%1)").arg(buttonIndex));
-    button->setGeometry(FromTwips({6210, 390, 645, 315}));
+    button->setGeometry(layout_.Place({6210, 390, 645, 315}));
     button->setAccessibleDescription(caption);
     btn_->addButton(button, buttonIndex);
     return label;
@@ -113,10 +116,11 @@ QAbstractButton* Form1::AddPictureButton(int index, const QString& caption,
 {
     auto* button = new QToolButton(frame2_);
     button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
-    button->setGeometry(FromTwips({left, 240, 825, 825}));
+    button->setGeometry(layout_.Place({left, 240, 825, 825}));
     button->setText(caption);
     button->setIcon(QIcon(QStringLiteral(":/pictures/") + picture));
-    button->setIconSize(QSize(32, 32));
+    const int iconSize = qRound(layout_.Grown(32));
+    button->setIconSize(QSize(iconSize, iconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFocusPolicy(Qt::StrongFocus);
     btn_->addButton(button, index);

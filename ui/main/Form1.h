@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SiteSettings.h"
+#include "TwipsLayout.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +58,8 @@ private:
     void ShowInfoForm();
 
     DesktopServices& desktop_;
+    // One factor for the whole window, taken from its font.
+    const TwipsLayout layout_;
     SiteSettings settings_;
     std::unique_ptr<CommonDialog> commonDialog1_;
     QButtonGroup* btn_ = nullptr;

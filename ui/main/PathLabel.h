@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+
+// A label that shows a path on one line as plain text. A path too long for
+// the label is elided in the middle, so that its beginning and its last
+// folders stay visible; the label's text stays the whole path, which its
+// tooltip shows and screen readers read.
+class PathLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    PathLabel(const QString& text, QWidget* parent);
+
+    // The text as painted: the whole path, or the path elided in the middle.
+    QString ShownText() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect TextRect() const;
+};
