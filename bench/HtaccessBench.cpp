@@ -1,8 +1,12 @@
-// Times WriteHtaccess on large generated .htaccess files against a plain
-// read-and-write copy of the same bytes, and reports peak memory.
+// Times WriteHtaccess on large generated .htaccess files against copies of
+// the same bytes measured in the same run: a plain copy, a streaming copy in
+// 256 KiB pieces with fsync and rename (the floor of a safe replace) and a
+// whole-file copy with fsync and rename (what reading the text whole costs).
+// Times the scan alone against one memchr per line, and reports peak memory.
 // Usage: bench [size in MB ...]   (default: 1 10 100)
 
 #include "HtaccessRewriter.h"
+#include "HtaccessText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -53,20 +58,73 @@ bool PutBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The reference: read the whole file, write the same bytes to another one.
-// A safe replace must also bring the bytes to the disk before it renames
-// (QSaveFile does), so the copy is timed once more with that sync.
-void PlainCopy(const QString& from, const QString& to, bool syncToDisk)
+void OpenOrDie(QFile& file, QIODevice::OpenMode mode)
+{
+    if (!file.open(mode | QIODevice::Unbuffered))
+        qFatal("cannot open %s", qPrintable(file.fileName()));
+}
+
+void WriteOrDie(QFile& out, const char* data, qint64 size)
+{
+    if (out.write(data, size) != size)
+        qFatal("write failed");
+}
+
+// A replace is safe once the new bytes are on the disk and renamed over the
+// old name, as QSaveFile does.
+void SyncAndRename(QFile& out, const QString& to)
+{
+    if (::fsync(out.handle()) != 0)
+        qFatal("fsync failed");
+    out.close();
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(to).constData()) != 0)
+        qFatal("rename failed");
+}
+
+// The plain reference: read the whole file, write the same bytes to another one.
+void PlainCopy(const QString& from, const QString& to)
 {
     QFile in(from);
+    OpenOrDie(in, QIODevice::ReadOnly);
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        qFatal("copy failed");
+    OpenOrDie(out, QIODevice::WriteOnly);
     const QByteArray bytes = in.readAll();
-    if (out.write(bytes) != bytes.size() || !out.flush())
-        qFatal("copy failed");
-    if (syncToDisk && ::fsync(out.handle()) != 0)
-        qFatal("fsync failed");
+    WriteOrDie(out, bytes.constData(), bytes.size());
+}
+
+void StreamingSafeCopy(const QString& from, const QString& to)
+{
+    QFile in(from);
+    OpenOrDie(in, QIODevice::ReadOnly);
+    QFile out(to + ".neu");
+    OpenOrDie(out, QIODevice::WriteOnly);
+    QByteArray piece(256 * 1024, Qt::Uninitialized);
+    for (qint64 count; (count = in.read(piece.data(), piece.size())) > 0;)
+        WriteOrDie(out, piece.constData(), count);
+    SyncAndRename(out, to);
+}
+
+void WholeFileSafeCopy(const QString& from, const QString& to)
+{
+    QFile in(from);
+    OpenOrDie(in, QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    QFile out(to + ".neu");
+    OpenOrDie(out, QIODevice::WriteOnly);
+    WriteOrDie(out, bytes.constData(), bytes.size());
+    SyncAndRename(out, to);
+}
+
+// The line breaks found the simplest way: one memchr per line.
+qint64 CountLinesByMemchr(const QByteArray& text)
+{
+    qint64 lines = 0;
+    const char* const end = text.constData() + text.size();
+    for (const char* at = text.constData(); at < end; ++lines) {
+        const void* const lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        at = lf ? static_cast<const char*>(lf) + 1 : end;
+    }
+    return lines;
 }
 
 qint64 StatusKiB(const char* field)
@@ -134,36 +192,57 @@ int main(int argc, char** argv)
     const QString copy = dir.filePath("kopie.htaccess");
     const QString root = dir.path() + '/';
     const QString htaccess = dir.filePath(".htaccess");
+    if (!QDir(root).mkdir("fehler") || !PutBytes(root + "fehler/404.htm", "Fehlerseite"))
+        qFatal("cannot write the error page");
 
-    std::printf("%8s %9s %14s %11s %7s %14s %11s %13s\n", "size", "copy ms", "synced copy ms",
-                "rewrite ms", "ratio", "synced ratio", "copy peak", "rewrite peak");
+    std::printf("%8s %8s %15s %14s %10s %8s %8s %9s %11s %11s %13s\n", "size", "copy ms",
+                "stream+sync ms", "whole+sync ms", "rewrite ms", "/stream", "/whole", "scan GB/s",
+                "memchr GB/s", "whole peak", "rewrite peak");
     for (const qint64 sizeMiB : sizesMiB) {
         const qint64 size = sizeMiB * MiB;
-        if (!PutBytes(source, GeneratedHtaccess(size)))
+        const QByteArray text = GeneratedHtaccess(size);
+        if (!PutBytes(source, text))
             qFatal("cannot write %s", qPrintable(source));
 
-        // Both start from the same old .htaccess, with nothing left to write
-        // back from the run before.
+        // Every run starts from the same old .htaccess, with nothing left to
+        // write back from the run before.
         const auto restoreOld = [&] {
             QFile::remove(htaccess);
             if (!QFile::copy(source, htaccess))
                 qFatal("cannot copy %s", qPrintable(source));
             ::sync();
         };
-        const auto copyRun = [&] { PlainCopy(htaccess, copy, false); };
-        const auto syncedCopyRun = [&] { PlainCopy(htaccess, copy, true); };
+        const auto nothing = [] {};
+        const auto copyRun = [&] { PlainCopy(htaccess, copy); };
+        const auto streamRun = [&] { StreamingSafeCopy(htaccess, copy); };
+        const auto wholeRun = [&] { WholeFileSafeCopy(htaccess, copy); };
         const auto rewriteRun = [&] { WriteHtaccess(root, "/fehler/404.htm"); };
+        qint64 written = 0;
+        const auto scanRun = [&] {
+            RewriteHtaccess(text, "ErrorDocument 404 /fehler/404.htm",
+                            [&](QByteArrayView piece) { written += piece.size(); });
+        };
+        qint64 lines = 0;
+        const auto memchrRun = [&] { lines += CountLinesByMemchr(text); };
 
         const double copyMs = MedianMs(restoreOld, copyRun);
-        const double syncedCopyMs = MedianMs(restoreOld, syncedCopyRun);
+        const double streamMs = MedianMs(restoreOld, streamRun);
+        const double wholeMs = MedianMs(restoreOld, wholeRun);
         const double rewriteMs = MedianMs(restoreOld, rewriteRun);
-        const double copyPeak = PeakGrowthMiB(restoreOld, copyRun);
+        const double scanMs = MedianMs(nothing, scanRun);
+        const double memchrMs = MedianMs(nothing, memchrRun);
+        const double wholePeak = PeakGrowthMiB(restoreOld, wholeRun);
         const double rewritePeak = PeakGrowthMiB(restoreOld, rewriteRun);
-        const double fileMiB = static_cast<double>(QFile(source).size()) / MiB;
+        const double fileMiB = static_cast<double>(text.size()) / MiB;
+        const double gigabytes = static_cast<double>(text.size()) / 1e9;
+        if (written < text.size() / 2 || lines == 0)
+            qFatal("the scan wrote %lld bytes of %lld", static_cast<long long>(written),
+                   static_cast<long long>(text.size()));
 
-        std::printf("%4lld MiB %9.1f %14.1f %11.1f %7.2f %14.2f %7.1f MiB %7.1f MiB = %.2f x file\n",
-                    static_cast<long long>(sizeMiB), copyMs, syncedCopyMs, rewriteMs, rewriteMs / copyMs,
-                    rewriteMs / syncedCopyMs, copyPeak, rewritePeak, rewritePeak / fileMiB);
+        std::printf("%4lld MiB %8.1f %15.1f %14.1f %10.1f %8.2f %8.2f %9.2f %11.2f %7.1f MiB %7.1f MiB = %.2f x file\n",
+                    static_cast<long long>(sizeMiB), copyMs, streamMs, wholeMs, rewriteMs,
+                    rewriteMs / streamMs, rewriteMs / wholeMs, gigabytes / (scanMs / 1e3),
+                    gigabytes / (memchrMs / 1e3), wholePeak, rewritePeak, rewritePeak / fileMiB);
         std::fflush(stdout);
     }
     return 0;

@@ -17,6 +17,8 @@ public:
 
     void Append(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return;
         if (bytes.size() > buffer_.size() - used_) {
             Flush();
             if (bytes.size() >= buffer_.size()) {

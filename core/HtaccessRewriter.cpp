@@ -4,12 +4,71 @@
 #include "HtaccessText.h"
 #include "WholeFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+// A rewrite that would make Apache fail the site; nothing is written.
+QUASTSAMMLUNG::FileError Refusal(int number, const QString& path, const QString& reason)
+{
+    return QUASTSAMMLUNG::FileError(
+        number, path,
+        QStringLiteral("Die Datei „%1“ wurde nicht geändert: %2")
+            .arg(QDir::toNativeSeparators(path), reason));
+}
+
+// Apache sends every visitor to the page by the name the directive gives,
+// so that name must lead to a file now. A name whose bytes are not UTF-8 was
+// read with U+FFFD in their place and leads nowhere.
+void RequirePage(const QString& htaccessPath, const QString& pageFile)
+{
+    if (QFileInfo(pageFile).isFile())
+        return;
+    const QString page = QDir::toNativeSeparators(pageFile);
+    const QString reason = pageFile.contains(QChar::ReplacementCharacter)
+        ? QStringLiteral("Der Name der Fehlerseite „%1“ ist nicht in UTF-8 geschrieben, so dass "
+                         "Apache die Seite nicht fände. Bitte die Seite umbenennen und neu wählen.")
+              .arg(page)
+        : QStringLiteral("Die Fehlerseite „%1“ ist nicht vorhanden oder nicht zugänglich; "
+                         "vielleicht wurde sie entfernt oder umbenannt. Bitte die Fehlerseite neu "
+                         "wählen.")
+              .arg(page);
+    throw Refusal(ENOENT, htaccessPath, reason);
+}
+
+void RequireReadableLength(const QString& htaccessPath, const QByteArray& directive)
+{
+    if (directive.size() <= MaxDirectiveLength)
+        return;
+    throw Refusal(ENAMETOOLONG, htaccessPath,
+                  QStringLiteral("Die Zeile für die Fehlerseite wäre %1 Bytes lang; Apache liest "
+                                 "höchstens %2 Bytes je Zeile und würde für die ganze Website mit "
+                                 "Fehler 500 antworten. Bitte eine Fehlerseite mit kürzerem Pfad "
+                                 "wählen.")
+                      .arg(QString::number(directive.size()), QString::number(MaxDirectiveLength)));
+}
+
+// The chosen page on disk: its path begins with the separator that ends the
+// web root, and Qt takes "/" on every system.
+QString PageFile(const QString& webRoot, const QString& pagePath,
+                 QUASTSAMMLUNG::PathConvention convention)
+{
+    return webRoot + pagePath.mid(1).replace(convention.separator, QChar(u'/'));
+}
+
+}  // namespace
+
 void WriteHtaccess(const QString& webRoot, const QString& pagePath,
                    QUASTSAMMLUNG::PathConvention convention)
 {
     const QString path = webRoot + QStringLiteral(".htaccess");
-    const QByteArray oldText = QUASTSAMMLUNG::ReadWholeFile(path);
+    RequirePage(path, PageFile(webRoot, pagePath, convention));
     const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
+    RequireReadableLength(path, directive);
+    const QByteArray oldText = QUASTSAMMLUNG::ReadWholeFile(path);
     QUASTSAMMLUNG::WriteWholeFile(path, webRoot, [&](const QUASTSAMMLUNG::ByteSink& sink) {
         RewriteHtaccess(oldText, directive, sink);
     });

@@ -1,10 +1,13 @@
 #include "HtaccessText.h"
 
 #include "ChunkedOutput.h"
-#include "LineBreakScanner.h"
 
+#include <QByteArray>
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -28,19 +31,90 @@ bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view lowerNeed
     return false;
 }
 
+// The first c at or after from, else end.
+const char* Find(const char* from, const char* end, char c)
+{
+    if (from == end)
+        return end;
+    const void* const hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+}
+
 // The next " 404 " at or after from, else end. A '4' is rare in .htaccess
 // text, so memchr for it beats a general substring search.
 const char* Next404(const char* from, const char* end)
 {
     for (const char* four = from; end - four >= 4;) {
-        four = static_cast<const char*>(std::memchr(four, '4', static_cast<std::size_t>(end - four - 3)));
-        if (!four)
+        four = Find(four, end - 3, '4');
+        if (four == end - 3)
             break;
         if (four > from && four[-1] == ' ' && four[1] == '0' && four[2] == '4' && four[3] == ' ')
             return four - 1;
         ++four;
     }
     return end;
+}
+
+// One line of the old text: its bytes without the break, and whether CR LF
+// ended it, so that it already stands as it is to be written.
+struct Line {
+    const char* begin;
+    const char* end;
+    bool endedByCrLf;
+
+    QByteArrayView Bytes() const { return QByteArrayView(begin, end); }
+    bool Continues() const { return end != begin && end[-1] == '\\'; }
+};
+
+// Cuts a text into lines. The next CR and the next LF are each looked up
+// once and kept until passed, so every byte is searched once per kind.
+class LineCutter {
+public:
+    LineCutter(const char* begin, const char* end)
+        : next_(begin), end_(end), nextLf_(Find(begin, end, '\n')), nextCr_(Find(begin, end, '\r'))
+    {
+    }
+
+    bool AtEnd() const { return next_ == end_; }
+    const char* Position() const { return next_; }
+
+    Line Next()
+    {
+        if (nextLf_ < next_)
+            nextLf_ = Find(next_, end_, '\n');
+        if (nextCr_ < next_)
+            nextCr_ = Find(next_, end_, '\r');
+        const char* const lineEnd = std::min(nextLf_, nextCr_);
+        const bool crLf = lineEnd != end_ && *lineEnd == '\r' && lineEnd + 1 != end_ && lineEnd[1] == '\n';
+        const Line line {next_, lineEnd, crLf};
+        next_ = lineEnd == end_ ? end_ : lineEnd + (crLf ? 2 : 1);
+        return line;
+    }
+
+private:
+    const char* next_;
+    const char* end_;
+    const char* nextLf_;
+    const char* nextCr_;
+};
+
+// The next logical line: lines up to and including the first that does not
+// end in a backslash, or up to the end of the text.
+void ReadLogicalLine(LineCutter& cutter, std::vector<Line>& lines)
+{
+    lines.clear();
+    do
+        lines.push_back(cutter.Next());
+    while (lines.back().Continues() && !cutter.AtEnd());
+}
+
+// The logical line as Apache reads it: each continuing backslash removed.
+QByteArray Joined(const std::vector<Line>& lines)
+{
+    QByteArray joined;
+    for (const Line& line : lines)
+        joined += line.Bytes().chopped(line.Continues() ? 1 : 0);
+    return joined;
 }
 
 }  // namespace
@@ -57,33 +131,41 @@ void RewriteHtaccess(QByteArrayView oldText, QByteArrayView directive,
                      const QUASTSAMMLUNG::ByteSink& sink)
 {
     ChunkedOutput output(sink);
-    if (!oldText.isEmpty()) {
-        const char* const end = oldText.data() + oldText.size();
-        const char* line = oldText.data();
-        // Kept lines that already end in CR LF are passed on as one run.
-        const char* run = line;
-        LineBreakScanner breaks(line, end);
-        // Only a line that holds the next " 404 " can be a 404 directive.
-        const char* next404 = Next404(line, end);
-        for (;;) {
-            const char* const lineEnd = breaks.NextFrom(line);
-            const bool crLf = lineEnd != end && *lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n';
-            const char* const nextLine = lineEnd == end ? end : lineEnd + (crLf ? 2 : 1);
-            if (next404 < lineEnd && IsOld404Directive(QByteArrayView(line, lineEnd))) {
-                output.Append(QByteArrayView(run, line));
-                run = nextLine;
-            } else if (!crLf) {
-                output.Append(QByteArrayView(run, lineEnd));
-                output.AppendCrLf();
-                run = nextLine;
-            }
-            if (lineEnd == end)
-                break;
-            line = nextLine;
-            if (next404 < line)
-                next404 = Next404(line, end);
+    const char* const end = oldText.data() + oldText.size();
+    LineCutter cutter(oldText.data(), end);
+    std::vector<Line> lines;
+    // Only a line that holds the next " 404 " of the text can be a 404
+    // directive; a logical line of several lines is joined and tested whole.
+    const char* next404 = Next404(oldText.data(), end);
+    // Kept lines that already end in CR LF are passed on as one run.
+    const char* run = oldText.data();
+    bool lastKeptContinues = false;
+    while (!cutter.AtEnd()) {
+        const char* const start = cutter.Position();
+        ReadLogicalLine(cutter, lines);
+        if (next404 < start)
+            next404 = Next404(start, end);
+        const bool dropped = lines.size() == 1
+            ? next404 < lines[0].end && IsOld404Directive(lines[0].Bytes())
+            : IsOld404Directive(Joined(lines));
+        const bool asWritten = std::all_of(lines.begin(), lines.end(),
+                                           [](const Line& line) { return line.endedByCrLf; });
+        lastKeptContinues = !dropped && lines.back().Continues();
+        if (!dropped && asWritten)
+            continue;
+        output.Append(QByteArrayView(run, start));
+        run = cutter.Position();
+        if (dropped)
+            continue;
+        for (const Line& line : lines) {
+            output.Append(line.Bytes());
+            output.AppendCrLf();
         }
     }
+    output.Append(QByteArrayView(run, end));
+    if (lastKeptContinues)
+        output.AppendCrLf();
     output.Append(directive);
+    output.AppendCrLf();
     output.Flush();
 }

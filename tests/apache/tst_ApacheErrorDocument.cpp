@@ -1,4 +1,7 @@
+#include "ErrorDocumentDirective.h"
 #include "HtaccessRewriter.h"
+#include "PagePathOfLength.h"
+#include "WholeFile.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -10,14 +13,24 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
+
+// What the rewrite does to a site's .htaccess.
+enum class Outcome {
+    NewPage,    // rewritten: the chosen page answers every 404
+    Refused,    // refused: the old file stays and still works
+    AsWritten,  // not rewritten: the test's own file, to show what Apache does with it
+};
 
 // One site per name-based virtual host, so that each site has its own URL
 // root, as the page path is taken from the site root.
 struct Site {
-    const char* host;
+    QByteArray host;
     QByteArray oldHtaccess;  // empty: the site has no .htaccess
-    QString page;            // site-relative, native separators
+    QString page;            // site-relative, "/" as separator
+    Outcome outcome = Outcome::NewPage;
 };
 
 const QByteArray OldFileWithOtherDirectives =
@@ -31,15 +44,45 @@ const QByteArray OldFileWithOtherDirectives =
     "    Require all denied\n"
     "</Files>\r\n";
 
-const Site Sites[] = {
-    {"schlicht.test", {}, "/fehler/404.htm"},
-    {"sonderzeichen.test", {}, QString::fromUtf8("/Mein Ordner/Fehl%er #ü.htm")},
-    {"altdatei.test", OldFileWithOtherDirectives, "/seiten/nicht-da.htm"},
-};
+// Apache ignored a last line without a break of these lengths, alone or
+// after a line of 18 bytes; the longest line it reads is there too.
+const qsizetype DirectiveLengths[] = {206, 414, 622, 1246, 1870, 8134, MaxDirectiveLength};
+
+const QList<Site>& Sites()
+{
+    static const QList<Site> sites = [] {
+        QList<Site> list = {
+            {"schlicht.test", {}, "/fehler/404.htm"},
+            {"sonderzeichen.test", {}, QString::fromUtf8("/Mein Ordner/Fehl%er #ü.htm")},
+            {"altdatei.test", OldFileWithOtherDirectives, "/seiten/nicht-da.htm"},
+            // The continuation of an old directive goes with it; left behind
+            // alone, it would make Apache answer 500.
+            {"fortsetzung.test", "Options -Indexes\r\nErrorDocument 404 \\\r\n    /alt.htm\r\n",
+             "/fehler/404.htm"},
+            // Without the empty line Apache would join the directive to the
+            // comment; the continued directive before it still works.
+            {"backslash-am-ende.test", "DirectoryIndex \\\n    start.htm\n# Ende der Liste \\",
+             "/fehler/404.htm"},
+            {"zu-lang.test", "ErrorDocument 404 /alt.htm\r\n", PagePathOfLength(MaxDirectiveLength + 1),
+             Outcome::Refused},
+        };
+        const QString tooLong = PagePathOfLength(MaxDirectiveLength + 1);
+        list.append({"zu-lang-geschrieben.test",
+                     ErrorDocumentDirective(tooLong, QUASTSAMMLUNG::PathConvention::Posix()) + "\r\n",
+                     tooLong, Outcome::AsWritten});
+        for (const qsizetype length : DirectiveLengths) {
+            const QByteArray host = "laenge-" + QByteArray::number(length);
+            list.append({host + ".test", {}, PagePathOfLength(length)});
+            list.append({host + "-nach-zeile.test", "Options -Indexes\n", PagePathOfLength(length)});
+        }
+        return list;
+    }();
+    return sites;
+}
 
 QByteArray PageBody(const Site& site)
 {
-    return QByteArray("Fehlerseite von ") + site.host;
+    return "Fehlerseite von " + site.host;
 }
 
 struct Response {
@@ -151,7 +194,7 @@ private:
             config += "User #65534\nGroup #65534\n";
         config += "<Directory \"" + QFile::encodeName(documentRoot) + "\">\n"
                   "    AllowOverride All\n    Require all granted\n</Directory>\n";
-        for (const Site& site : Sites)
+        for (const Site& site : Sites())
             config += "<VirtualHost " + listen + ">\n    ServerName " + site.host
                       + "\n    DocumentRoot \"" + QFile::encodeName(documentRoot + '/' + site.host)
                       + "\"\n</VirtualHost>\n";
@@ -197,18 +240,31 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
+        for (const qsizetype length : DirectiveLengths)
+            QCOMPARE(ErrorDocumentDirective(PagePathOfLength(length), QUASTSAMMLUNG::PathConvention::Posix()).size(),
+                     length);
         const QString documentRoot = dir_.filePath("htdocs");
-        for (const Site& site : Sites) {
+        for (const Site& site : Sites()) {
             const QString root = documentRoot + '/' + site.host + '/';
             QVERIFY(PutFile(root + site.page.mid(1), PageBody(site)));
-            QVERIFY(PutFile(root + "index.htm", QByteArray("Startseite von ") + site.host));
+            QVERIFY(PutFile(root + "index.htm", "Startseite von " + site.host));
             QVERIFY(PutFile(root + "start.htm", "Start laut DirectoryIndex"));
             QVERIFY(PutFile(root + "geheim.htm", "geheim"));
             QVERIFY(PutFile(root + "verboten.htm", "Zutritt verboten"));
             QVERIFY(PutFile(root + "alt.htm", "alte Fehlerseite"));
             if (!site.oldHtaccess.isEmpty())
                 QVERIFY(PutFile(root + ".htaccess", site.oldHtaccess));
-            WriteHtaccess(root, site.page);
+            switch (site.outcome) {
+            case Outcome::NewPage:
+                WriteHtaccess(root, site.page, QUASTSAMMLUNG::PathConvention::Posix());
+                break;
+            case Outcome::Refused:
+                QVERIFY_THROWS_EXCEPTION(QUASTSAMMLUNG::FileError,
+                                         WriteHtaccess(root, site.page, QUASTSAMMLUNG::PathConvention::Posix()));
+                break;
+            case Outcome::AsWritten:
+                break;
+            }
         }
         MakeReadableForAll(dir_.path());
         // Another program may take the free port before Apache binds it.
@@ -228,22 +284,35 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
 
-        for (const Site& site : Sites) {
-            const QByteArray host = site.host;
+        for (const Site& site : Sites()) {
+            if (site.outcome == Outcome::NewPage)
+                QTest::addRow("%s missing page", site.host.constData())
+                    << site.host << QByteArray("/gibt-es-nicht.htm") << 404 << PageBody(site);
+        }
+        for (const char* host : {"schlicht.test", "sonderzeichen.test", "altdatei.test"}) {
+            const Site& site = *std::find_if(Sites().begin(), Sites().end(),
+                                             [&](const Site& s) { return s.host == host; });
             const QByteArray pageUrl = site.page.toUtf8().toPercentEncoding("/");
-            QTest::addRow("%s missing page", site.host) << host << QByteArray("/gibt-es-nicht.htm")
-                                                        << 404 << PageBody(site);
-            QTest::addRow("%s missing nested", site.host) << host << QByteArray("/a/b/c.htm") << 404
-                                                          << PageBody(site);
-            QTest::addRow("%s existing page", site.host)
-                << host << QByteArray("/index.htm") << 200 << "Startseite von " + host;
-            QTest::addRow("%s the error page itself", site.host) << host << pageUrl << 200 << PageBody(site);
+            QTest::addRow("%s missing nested", host) << site.host << QByteArray("/a/b/c.htm") << 404
+                                                     << PageBody(site);
+            QTest::addRow("%s existing page", host)
+                << site.host << QByteArray("/index.htm") << 200 << "Startseite von " + site.host;
+            QTest::addRow("%s the error page itself", host) << site.host << pageUrl << 200 << PageBody(site);
         }
         // The carried-over lines still work, so they arrived intact.
         QTest::newRow("old directory index kept") << QByteArray("altdatei.test") << QByteArray("/")
                                                   << 200 << QByteArray("Start laut DirectoryIndex");
         QTest::newRow("old 403 document kept") << QByteArray("altdatei.test") << QByteArray("/geheim.htm")
                                                << 403 << QByteArray("Zutritt verboten");
+        QTest::newRow("continued directory index kept")
+            << QByteArray("backslash-am-ende.test") << QByteArray("/") << 200
+            << QByteArray("Start laut DirectoryIndex");
+        QTest::newRow("refused: the old page still answers")
+            << QByteArray("zu-lang.test") << QByteArray("/gibt-es-nicht.htm") << 404
+            << QByteArray("alte Fehlerseite");
+        // What the refusal spares the site.
+        QTest::newRow("a line too long fails the whole site")
+            << QByteArray("zu-lang-geschrieben.test") << QByteArray("/index.htm") << 500 << QByteArray();
     }
 
     void answers()
@@ -258,7 +327,8 @@ private slots:
                  qPrintable(QString("status %1, body %2%3")
                                 .arg(response.status)
                                 .arg(QString::fromLatin1(response.body), server_.ErrorLog())));
-        QCOMPARE(response.body, body);
+        if (status != 500)
+            QCOMPARE(response.body, body);
     }
 };
 

@@ -108,6 +108,7 @@ void Form1CommandsTest::init()
     other_ = sites_->filePath(QStringLiteral("meineseite2"));
     QVERIFY(QDir().mkpath(root_ + QStringLiteral("/fehler")));
     QVERIFY(QDir().mkpath(other_));
+    WriteBytes(root_ + QStringLiteral("/fehler/404.htm"), "Fehlerseite");
 }
 
 void Form1CommandsTest::typicalRunFromFirstClickToCompletion()
@@ -134,7 +135,7 @@ void Form1CommandsTest::typicalRunFromFirstClickToCompletion()
     desktop.ExpectMsgBox(MsgBoxResult::Ok);
     form.Btn(Form1::StartBtn)->click();
     const QByteArray expected =
-        "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 /fehler/404.htm";
+        "Options -Indexes\r\nErrorDocument 500 /500.htm\r\nErrorDocument 404 /fehler/404.htm\r\n";
     QCOMPARE(ReadBytes(htaccess), expected);
     QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args,
              (QStringList{Done, QString::number(MsgBoxStyle::Information)}));
@@ -301,9 +302,10 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
     case Cause::NoWritePermission:
         WriteBytes(htaccess, oldText);
         QVERIFY(QFile::setPermissions(sites_->path(), QFile::permissions(sites_->path())
+                                                          | QFile::ExeGroup | QFile::ReadGroup
                                                           | QFile::ExeOther | QFile::ReadOther));
-        QVERIFY(QFile::setPermissions(root_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
-                                                 | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(root_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
         break;
     case Cause::FolderInTheWay:
         QVERIFY(QDir(root_).mkdir(QStringLiteral(".htaccess")));
@@ -328,7 +330,12 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
     QCOMPARE(boxes.size(), 1);
     const QString report = boxes[0].args.value(0);
     QVERIFY2(report.contains(QDir::toNativeSeparators(htaccess)), qPrintable(report));
-    QVERIFY2(report.contains(QRegularExpression(QStringLiteral("Fehler \\d+"))), qPrintable(report));
+    // With the root the page is gone: refused before the system is asked.
+    if (cause == Cause::RootGone)
+        QVERIFY2(report.contains(QDir::toNativeSeparators(root_ + QStringLiteral("/fehler/404.htm"))),
+                 qPrintable(report));
+    else
+        QVERIFY2(report.contains(QRegularExpression(QStringLiteral("Fehler \\d+"))), qPrintable(report));
     QCOMPARE(boxes[0].args.value(1), QString::number(MsgBoxStyle::Critical));
     QVERIFY(form.isVisible());
     QVERIFY(!desktop.ended);
@@ -343,7 +350,8 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
         QVERIFY(QDir(root_).rmdir(QStringLiteral(".htaccess")));
         break;
     case Cause::RootGone:
-        QVERIFY(QDir().mkpath(root_));
+        QVERIFY(QDir().mkpath(root_ + QStringLiteral("/fehler")));
+        WriteBytes(root_ + QStringLiteral("/fehler/404.htm"), "Fehlerseite");
         break;
     }
 
@@ -351,7 +359,7 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
     form.Btn(Form1::StartBtn)->click();
     QCOMPARE(MessageTexts(desktop).value(1), Done);
     const QByteArray kept = oldText.isEmpty() ? QByteArray() : QByteArray("Options -Indexes\r\n");
-    QCOMPARE(ReadBytes(htaccess), kept + "ErrorDocument 404 /fehler/404.htm");
+    QCOMPARE(ReadBytes(htaccess), kept + "ErrorDocument 404 /fehler/404.htm\r\n");
     QVERIFY(desktop.AllAnswersUsed());
 }
 

@@ -3,11 +3,21 @@
 #include "HtaccessText.h"
 #include "WholeFile.h"
 
+#include "PagePathOfLength.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using QUASTSAMMLUNG::PathConvention;
 
@@ -26,42 +36,92 @@ QByteArray Bytes(const char (&literal)[N])
 }
 
 // The rewrite done the slow, obvious way, line by line, to hold the fast
-// scanner against: CR LF, LF and a lone CR each end a line.
+// scanner against: CR LF, LF and a lone CR each end a line, and a break at
+// the very end starts no line; a line ending in a backslash continues into
+// the next; logical lines go or stay whole.
 QByteArray RewriteLineByLine(const QByteArray& oldText, const QByteArray& directive)
 {
-    QByteArray result;
-    if (!oldText.isEmpty()) {
-        QList<QByteArray> lines(1);
-        for (qsizetype i = 0; i < oldText.size(); ++i) {
-            const char c = oldText[i];
-            if (c == '\r' || c == '\n') {
-                if (c == '\r' && i + 1 < oldText.size() && oldText[i + 1] == '\n')
-                    ++i;
-                lines.append(QByteArray());
-            } else {
-                lines.last() += c;
-            }
-        }
-        for (const QByteArray& line : lines) {
-            if (!(line.toLower().contains("errordocument ") && line.contains(" 404 ")))
-                result += line + "\r\n";
+    QList<QByteArray> lines;
+    QByteArray line;
+    for (qsizetype i = 0; i < oldText.size(); ++i) {
+        const char c = oldText[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < oldText.size() && oldText[i + 1] == '\n')
+                ++i;
+            lines.append(line);
+            line.clear();
+        } else {
+            line += c;
         }
     }
-    return result + directive;
+    if (!oldText.isEmpty() && !oldText.endsWith('\r') && !oldText.endsWith('\n'))
+        lines.append(line);
+
+    QByteArray result;
+    bool lastKeptContinues = false;
+    for (qsizetype first = 0; first < lines.size();) {
+        qsizetype last = first;
+        while (lines[last].endsWith('\\') && last + 1 < lines.size())
+            ++last;
+        QByteArray joined;
+        for (qsizetype i = first; i <= last; ++i)
+            joined += lines[i].endsWith('\\') ? lines[i].chopped(1) : lines[i];
+        const bool dropped = joined.toLower().contains("errordocument ") && joined.contains(" 404 ");
+        if (!dropped) {
+            for (qsizetype i = first; i <= last; ++i)
+                result += lines[i] + "\r\n";
+        }
+        lastKeptContinues = !dropped && lines[last].endsWith('\\');
+        first = last + 1;
+    }
+    if (lastKeptContinues)
+        result += "\r\n";
+    return result + directive + "\r\n";
 }
 
 // Text made of the pieces that matter to the scanner: both search strings
-// in several spellings and cut in parts, every line break, NUL and non-ASCII.
+// in several spellings and cut in parts, every line break, backslashes,
+// the other control bytes near CR and LF, NUL and non-ASCII.
 QByteArray RandomHtaccessText(QRandomGenerator& random, int pieces)
 {
     static const QByteArray Pieces[] = {
         "ErrorDocument ", "errordocument ", "ERRORDOCUMENT ", "ErrorDoc", "ument ", " 404 ", " 404",
-        "404 ", "4", " ", "\t", "\r", "\n", "\r\n", "#", "x", "/alt.htm", QByteArray("\0", 1),
-        "\xC3\xA4", "\xFF"};
+        "404 ", "4", " ", "\t", "\r", "\n", "\r\n", "\\", "\\\n", "\\\r\n", "\x0B", "\x0C", "#", "x",
+        "/alt.htm", QByteArray("\0", 1), "\xC3\xA4", "\xFF"};
     QByteArray text;
     for (int i = 0; i < pieces; ++i)
         text += Pieces[random.bounded(static_cast<int>(std::size(Pieces)))];
     return text;
+}
+
+bool PutFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<nicht lesbar>");
+}
+
+// Where a page path of the convention lies under the temporary web root.
+QString PageFile(const QTemporaryDir& root, QString page, PathConvention convention)
+{
+    return root.filePath(page.mid(1).replace(convention.separator, QChar(u'/')));
+}
+
+template <typename Call>
+QUASTSAMMLUNG::FileError ExpectError(const Call& call)
+{
+    try {
+        call();
+    } catch (const QUASTSAMMLUNG::FileError& error) {
+        return error;
+    }
+    return QUASTSAMMLUNG::FileError(0, {}, QStringLiteral("kein Fehler gemeldet"));
 }
 
 }  // namespace
@@ -147,51 +207,73 @@ private slots:
 
         const PathConvention windows = PathConvention::Windows();
         const QString page = "\\fehler\\404.htm";
-        const QByteArray directive = "ErrorDocument 404 /fehler/404.htm";
+        const QByteArray directive = "ErrorDocument 404 /fehler/404.htm\r\n";
+        const auto row = [&](const char* name, const QByteArray& before, const QByteArray& after) {
+            QTest::newRow(name) << before << windows << page << after;
+        };
 
-        QTest::newRow("no file") << NoFile << windows << page << directive;
-        QTest::newRow("empty file") << QByteArray() << windows << page << directive;
-        QTest::newRow("CR LF file with old directive")
-            << QByteArray("Options -Indexes\r\nErrorDocument 404 /alt.htm\r\nErrorDocument 500 /500.htm\r\n")
-            << windows << page
-            << "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\n" + directive;
-        QTest::newRow("running again changes only the last line")
-            << "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\n" + directive
+        row("no file", NoFile, directive);
+        row("empty file", QByteArray(), directive);
+        row("final break ends the last line", "A\n", "A\r\n" + directive);
+        row("CR LF file with old directive",
+            "Options -Indexes\r\nErrorDocument 404 /alt.htm\r\nErrorDocument 500 /500.htm\r\n",
+            "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n" + directive);
+        row("running again changes nothing", "Options -Indexes\r\n" + directive,
+            "Options -Indexes\r\n" + directive);
+        QTest::newRow("file of the earlier version, directive without break")
+            << QByteArray("Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 /alt.htm")
             << windows << "\\neu.htm"
-            << QByteArray("Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 /neu.htm");
-        QTest::newRow("LF file without final break")
-            << QByteArray("Options -Indexes\nerrordocument 404 /alt.htm\nErrorDocument 500 /500.htm")
-            << windows << page
-            << "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n" + directive;
-        QTest::newRow("commented directive dropped")
-            << QByteArray("# ErrorDocument 404 /alt.htm\r\nOptions -Indexes\r\n")
-            << windows << page << "Options -Indexes\r\n\r\n" + directive;
-        QTest::newRow("look-alikes and other codes carried over")
-            << QByteArray("ErrorDocument\t404 /a.htm\nErrorDocument 404\t/b.htm\nErrorDocument 404\n"
-                          "ErrorDocument 403 /403.htm")
-            << windows << page
-            << "ErrorDocument\t404 /a.htm\r\nErrorDocument 404\t/b.htm\r\nErrorDocument 404\r\n"
-               "ErrorDocument 403 /403.htm\r\n" + directive;
-        QTest::newRow("BOM and bytes of any code page kept")
-            << Bytes("\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\n")
-            << windows << page
-            << Bytes("\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\r\n\r\n")
-                   + directive;
-        QTest::newRow("lone CR breaks a line, never joins")
-            << QByteArray("Options -Indexes\rErrorDocument 404 /alt.htm\rDirectoryIndex a.htm")
-            << windows << page << "Options -Indexes\r\nDirectoryIndex a.htm\r\n" + directive;
-        QTest::newRow("CR CR LF is two breaks")
-            << QByteArray("a\r\r\nb") << windows << page << "a\r\n\r\nb\r\n" + directive;
-        QTest::newRow("only line breaks")
-            << QByteArray("\n\n") << windows << page << "\r\n\r\n\r\n" + directive;
+            << QByteArray("Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 /neu.htm\r\n");
+        row("LF file without final break",
+            "Options -Indexes\nerrordocument 404 /alt.htm\nErrorDocument 500 /500.htm",
+            "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n" + directive);
+        row("commented directive dropped", "# ErrorDocument 404 /alt.htm\r\nOptions -Indexes\r\n",
+            "Options -Indexes\r\n" + directive);
+        row("look-alikes and other codes carried over",
+            "ErrorDocument\t404 /a.htm\nErrorDocument 404\t/b.htm\nErrorDocument 404\n"
+            "ErrorDocument 403 /403.htm",
+            "ErrorDocument\t404 /a.htm\r\nErrorDocument 404\t/b.htm\r\nErrorDocument 404\r\n"
+            "ErrorDocument 403 /403.htm\r\n" + directive);
+        row("BOM and bytes of any code page kept",
+            Bytes("\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\n"),
+            Bytes("\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\r\n") + directive);
+        row("lone CR breaks a line, never joins",
+            "Options -Indexes\rErrorDocument 404 /alt.htm\rDirectoryIndex a.htm",
+            "Options -Indexes\r\nDirectoryIndex a.htm\r\n" + directive);
+        row("CR CR LF is two breaks", "a\r\r\nb", "a\r\n\r\nb\r\n" + directive);
+        row("only line breaks", "\n\n", "\r\n\r\n" + directive);
+        row("vertical tab and form feed are no breaks", "x\n\x0By\x0C\r\nz", "x\r\n\x0By\x0C\r\nz\r\n" + directive);
+        // A line ending in a backslash continues into the next, as Apache reads it.
+        row("continued 404 directive dropped whole",
+            "Options -Indexes\r\nErrorDocument 404 \\\r\n    /alt.htm\r\nDirectoryIndex a.htm\r\n",
+            "Options -Indexes\r\nDirectoryIndex a.htm\r\n" + directive);
+        row("404 test on the joined line", "ErrorDocument\\\n 404 /alt.htm\nx\n", "x\r\n" + directive);
+        row("404 split by the join", "ErrorDocument 4\\\n04 /alt.htm", directive);
+        row("several backslashes continue too", "ErrorDocument 404 \\\\\\\n/alt.htm\nx", "x\r\n" + directive);
+        row("a blank after the backslash ends the line",
+            "ErrorDocument 404 /alt.htm \\ \n  Options -Indexes\n", "  Options -Indexes\r\n" + directive);
+        row("continued line kept whole, every break CR LF",
+            "DirectoryIndex \\\n  a.htm \\\r\n  b.htm\rOptions -Indexes",
+            "DirectoryIndex \\\r\n  a.htm \\\r\n  b.htm\r\nOptions -Indexes\r\n" + directive);
+        row("last line ends in a backslash", "Options -Indexes \\",
+            "Options -Indexes \\\r\n\r\n" + directive);
+        row("last line ends in a backslash and a break", "Options -Indexes \\\n",
+            "Options -Indexes \\\r\n\r\n" + directive);
+        row("running again after a last backslash", "Options -Indexes \\\r\n\r\n" + directive,
+            "Options -Indexes \\\r\n\r\n" + directive);
+        row("dropped last line ends in a backslash", "Options -Indexes\nErrorDocument 404 \\",
+            "Options -Indexes\r\n" + directive);
         QTest::newRow("blank in the page path")
             << QByteArray() << windows << "\\Mein Ordner\\Fehler.HTM"
-            << QByteArray("ErrorDocument 404 /Mein%20Ordner/Fehler.HTM");
+            << QByteArray("ErrorDocument 404 /Mein%20Ordner/Fehler.HTM\r\n");
         QTest::newRow("native page path")
             << QByteArray("Options -Indexes") << PathConvention::Native()
             << QString(PathConvention::Native().separator) + "fehler" + PathConvention::Native().separator
                    + "404.htm"
             << "Options -Indexes\r\n" + directive;
+        QTest::newRow("longest line Apache reads")
+            << QByteArray() << PathConvention::Posix() << PagePathOfLength(MaxDirectiveLength)
+            << ErrorDocumentDirective(PagePathOfLength(MaxDirectiveLength), PathConvention::Posix()) + "\r\n";
     }
 
     void rewrite()
@@ -203,24 +285,83 @@ private slots:
 
         QTemporaryDir root;
         QVERIFY(root.isValid());
+        QVERIFY(PutFile(PageFile(root, page, convention), "Fehlerseite"));
         const QString path = root.filePath(".htaccess");
-        if (before != NoFile) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(before), before.size());
-        }
+        if (before != NoFile)
+            QVERIFY(PutFile(path, before));
 
         WriteHtaccess(root.path() + QDir::separator(), page, convention);
 
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), after);
-        const QStringList entries = QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        QCOMPARE(entries, QStringList {".htaccess"});
+        QCOMPARE(ReadBytes(path), after);
+        QCOMPARE(QDir(root.path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden), QStringList {".htaccess"});
     }
 
-    // Lines of every length across the scanner's 8-byte words, one longer
-    // than an output chunk, every kind of line break, some 404 directives.
+    // What Apache could not follow is refused: the old file stays as it was
+    // and nothing else is written.
+    void refusal_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("onDisk");  // the file that is there instead, if any
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("page removed") << "/fehler/404.htm" << QString() << "ist nicht vorhanden";
+        QTest::newRow("page renamed") << "/fehler/404.htm" << "/fehler/404.html" << "ist nicht vorhanden";
+        QTest::newRow("a folder of the page's name") << "/fehler/404.htm" << "/fehler/404.htm/index.htm"
+                                                     << "ist nicht vorhanden";
+        QTest::newRow("line one byte too long") << PagePathOfLength(MaxDirectiveLength + 1)
+                                                << PagePathOfLength(MaxDirectiveLength + 1)
+                                                << "wäre 8191 Bytes lang";
+    }
+
+    void refusal()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, onDisk);
+        QFETCH(QString, reason);
+
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        if (!onDisk.isEmpty())
+            QVERIFY(PutFile(root.path() + onDisk, "Fehlerseite"));
+        const QByteArray old = "Options -Indexes\nErrorDocument 404 /alt.htm";
+        const QString path = root.filePath(".htaccess");
+        QVERIFY(PutFile(path, old));
+
+        const QUASTSAMMLUNG::FileError error =
+            ExpectError([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
+        QCOMPARE(error.Path(), path);
+        QVERIFY2(error.Description().contains(QDir::toNativeSeparators(path)), qPrintable(error.Description()));
+        QVERIFY2(error.Description().contains(reason), qPrintable(error.Description()));
+        QCOMPARE(ReadBytes(path), old);
+        QCOMPARE(QDir(root.path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden), QStringList {".htaccess"});
+    }
+
+#ifdef Q_OS_UNIX
+    // A Latin-1 name on a UTF-8 system reaches the program with U+FFFD for
+    // the byte, and that name leads to no file.
+    void pageNameNotUtf8Refused()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QByteArray latin1Name = QFile::encodeName(root.path()) + "/Gr\xF6\xDF" "e.htm";
+        const int fd = ::open(latin1Name.constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QString page = '/' + QFileInfo(QFile::decodeName(latin1Name)).fileName();
+        QVERIFY(page.contains(QChar::ReplacementCharacter));
+
+        const QUASTSAMMLUNG::FileError error =
+            ExpectError([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
+        const bool written = QFile::exists(root.filePath(".htaccess"));
+        // Qt cannot name the file to remove it with the folder.
+        QCOMPARE(::unlink(latin1Name.constData()), 0);
+        QVERIFY2(error.Description().contains("UTF-8"), qPrintable(error.Description()));
+        QVERIFY(!written);
+    }
+#endif
+
+    // Short lines of every length with every kind of line break and some
+    // 404 directives, then one line longer than an output chunk.
     void longAndOddLines()
     {
         const QByteArray breaks[] = {"\r\n", "\n", "\r"};
@@ -236,7 +377,7 @@ private slots:
         }
         const QByteArray longLine = QByteArray(600 * 1024, 'z') + " 4 44 404";
         oldText += longLine;
-        expected += longLine + "\r\n" + "ErrorDocument 404 /neu.htm";
+        expected += longLine + "\r\n" + "ErrorDocument 404 /neu.htm\r\n";
 
         QByteArray written;
         RewriteHtaccess(oldText, "ErrorDocument 404 /neu.htm",
@@ -265,17 +406,17 @@ private slots:
 
     void failureReachesCaller()
     {
-        QTemporaryDir dir;
-        const QString root = dir.filePath("weg") + QDir::separator();
-        try {
-            WriteHtaccess(root, "/404.htm");
-            QFAIL("no error for a web root that does not exist");
-        } catch (const QUASTSAMMLUNG::FileError& error) {
-            QCOMPARE(error.Number(), ENOENT);
-            QCOMPARE(error.Path(), root + ".htaccess");
-            QVERIFY2(error.Description().contains(QDir::toNativeSeparators(root + ".htaccess")),
-                     qPrintable(error.Description()));
-        }
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
+        const QString path = root.filePath(".htaccess");
+        QVERIFY(QDir(root.path()).mkdir(".htaccess"));
+
+        const QUASTSAMMLUNG::FileError error =
+            ExpectError([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        QCOMPARE(error.Number(), EISDIR);
+        QCOMPARE(error.Path(), path);
+        QVERIFY2(error.Description().contains(QDir::toNativeSeparators(path)), qPrintable(error.Description()));
     }
 };
 
