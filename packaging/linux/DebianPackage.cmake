@@ -1,6 +1,6 @@
 # The Debian package: what Debian wants in /usr/share/doc, and CPack's DEB
-# settings. Uses the release facts and the description read for the desktop
-# files.
+# settings. Uses the folders and the description that DesktopFiles.cmake
+# sets.
 set(docDir ${CMAKE_INSTALL_DATADIR}/doc/seitenlotse)
 configure_file(${linuxSourceDir}/changelog ${linuxBinaryDir}/changelog COPYONLY)
 seitenlotse_gzip(${linuxBinaryDir}/changelog)
