@@ -1,4 +1,5 @@
-# cmake -DBUILD_DIR=<build tree> -DWORK_DIR=<scratch dir> -P CheckDebianPackage.cmake
+# cmake -DBUILD_DIR=<build tree> -DCPACK_COMMAND=<cpack> -DWORK_DIR=<scratch dir>
+#       -P CheckDebianPackage.cmake
 #
 # Builds the Debian package and holds it against Debian's own checkers:
 # lintian, the desktop-entry and AppStream validators, man, and the ELF
@@ -16,7 +17,7 @@ function(expect_success what)
 endfunction()
 
 expect_success("cpack" "${CMAKE_COMMAND}" -E chdir "${BUILD_DIR}"
-               cpack -G DEB -B "${WORK_DIR}/package")
+               "${CPACK_COMMAND}" -G DEB -B "${WORK_DIR}/package")
 file(GLOB package "${WORK_DIR}/package/seitenlotse_*.deb")
 list(LENGTH package count)
 if(NOT count EQUAL 1)
