@@ -9,6 +9,8 @@ packages=(
     qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
     apache2 qt6-translations-l10n
     libattr1-dev libacl1-dev
+    # building the Debian package and checking it
+    dpkg-dev lintian desktop-file-utils appstream man-db
 )
 
 missing=()

@@ -7,12 +7,22 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-# The help must lie beside the executable, where the program looks for it.
+# The help must lie beside the executable, where the program looks for it;
+# the desktop finds the rest where the freedesktop.org rules put it.
+set(iconFiles)
+foreach(size 16 22 24 32 48 64 128 256)
+    list(APPEND iconFiles share/icons/hicolor/${size}x${size}/apps/seitenlotse.png)
+endforeach()
 foreach(file
         lib/seitenlotse/seitenlotse
         lib/seitenlotse/hilfe.htm
         share/applications/seitenlotse.desktop
-        share/icons/hicolor/scalable/apps/seitenlotse.svg)
+        share/icons/hicolor/scalable/apps/seitenlotse.svg
+        ${iconFiles}
+        share/metainfo/example.zeltwerk.seitenlotse.metainfo.xml
+        share/man/man1/seitenlotse.1.gz
+        share/doc/seitenlotse/copyright
+        share/doc/seitenlotse/changelog.gz)
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()
