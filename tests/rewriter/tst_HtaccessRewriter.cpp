@@ -358,6 +358,26 @@ private slots:
         QVERIFY2(error.Description().contains("UTF-8"), qPrintable(error.Description()));
         QVERIFY(!written);
     }
+
+    // The rewrite hands the web root on as the boundary of the write: a
+    // .htaccess that links out of it leaves the file it points at alone.
+    void linkOutOfWebRootRefused()
+    {
+        QTemporaryDir outside;
+        QTemporaryDir root;
+        QVERIFY(outside.isValid() && root.isValid());
+        const QString foreign = outside.filePath("passwd");
+        const QByteArray foreignBytes = "root:x:0:0:root:/root:/bin/bash\n";
+        QVERIFY(PutFile(foreign, foreignBytes));
+        QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
+        QVERIFY(QFile::link(foreign, root.filePath(".htaccess")));
+
+        const QUASTSAMMLUNG::FileError error =
+            ExpectError([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        QVERIFY2(error.Description().contains("außerhalb"), qPrintable(error.Description()));
+        QCOMPARE(ReadBytes(foreign), foreignBytes);
+        QCOMPARE(QFileInfo(root.filePath(".htaccess")).symLinkTarget(), foreign);
+    }
 #endif
 
     // Short lines of every length with every kind of line break and some
