@@ -271,7 +271,11 @@ private slots:
             WriteHtaccess(root, "/404.htm");
             QFAIL("no error for a web root that does not exist");
         } catch (const QUASTSAMMLUNG::FileError& error) {
+#ifdef Q_OS_WIN
+            QCOMPARE(error.Number(), 3);  // ERROR_PATH_NOT_FOUND: a folder on the way is missing
+#else
             QCOMPARE(error.Number(), ENOENT);
+#endif
             QCOMPARE(error.Path(), root + ".htaccess");
             QVERIFY2(error.Description().contains(QDir::toNativeSeparators(root + ".htaccess")),
                      qPrintable(error.Description()));
