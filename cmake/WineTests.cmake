@@ -1,5 +1,6 @@
 # On a Linux host that cross-builds for Windows, ctest runs every test
 # program through a generated wrapper around Wine.
+# Stops here when Wine is missing, not at the first test.
 find_program(SEITENLOTSE_WINE wine REQUIRED)
 
 # Wine maps / to drive Z:.
@@ -8,16 +9,8 @@ function(seitenlotse_windows_path out path)
     set(${out} "Z:${native}" PARENT_SCOPE)
 endfunction()
 
-set(wineDllDirs "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
-foreach(runtime libstdc++-6.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
-                    OUTPUT_VARIABLE runtimePath OUTPUT_STRIP_TRAILING_WHITESPACE)
-    get_filename_component(runtimeDir "${runtimePath}" DIRECTORY)
-    file(REAL_PATH "${runtimeDir}" runtimeDir)
-    list(APPEND wineDllDirs "${runtimeDir}")
-endforeach()
 set(SEITENLOTSE_WINE_PATH "")
-foreach(dir IN LISTS wineDllDirs)
+foreach(dir IN LISTS SEITENLOTSE_WINDOWS_DLL_DIRS)
     seitenlotse_windows_path(native "${dir}")
     string(APPEND SEITENLOTSE_WINE_PATH "${native};")
 endforeach()

@@ -27,17 +27,10 @@ find_file(SEITENLOTSE_QTBASE_DE qtbase_de.qm PATHS /usr/share/qt6/translations
 install(FILES ${SEITENLOTSE_QTBASE_DE} DESTINATION translations)
 
 # Every DLL the program and the plugins load, from where the build found
-# them: Qt's and the MinGW runtime.
-set(dllDirs "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
-foreach(runtime libstdc++-6.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
-                    OUTPUT_VARIABLE runtimePath OUTPUT_STRIP_TRAILING_WHITESPACE)
-    get_filename_component(runtimeDir "${runtimePath}" DIRECTORY)
-    list(APPEND dllDirs "${runtimeDir}")
-endforeach()
+# them.
 install(CODE "
     set(SEITENLOTSE_BINARIES \"$<TARGET_FILE:seitenlotse>;${pluginFiles}\")
-    set(SEITENLOTSE_DLL_DIRS \"${dllDirs}\")
+    set(SEITENLOTSE_DLL_DIRS \"${SEITENLOTSE_WINDOWS_DLL_DIRS}\")
     set(CMAKE_OBJDUMP \"${CMAKE_OBJDUMP}\")
     set(CMAKE_STRIP \"${CMAKE_STRIP}\")
     include(\"${CMAKE_CURRENT_SOURCE_DIR}/InstallWindowsDlls.cmake\")

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12, as root.
+# Installs what building, running and testing need on Debian 12, as root,
+# or the packages given as arguments.
 # Does nothing when everything is already there.
 set -euo pipefail
 
@@ -9,6 +10,10 @@ packages=(
     qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
     apache2 qt6-translations-l10n
 )
+# Another script names the packages it needs instead.
+if (($#)); then
+    packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
