@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 
 #ifdef Q_OS_WIN
+#include <QFileInfo>
 #include <qt_windows.h>
 
 #include <string>
