@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,14 +46,9 @@ QByteArray BytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unlesbar>");
 }
 
-// A folder path nested deep enough that the .htaccess in it lies beyond
-// MAX_PATH.
-QString LongFolder(const QString& base)
+QStringList EntriesOf(const QString& folder)
 {
-    QString folder = base;
-    for (char letter = 'a'; folder.size() < MAX_PATH + 20; ++letter)
-        folder += QLatin1Char('/') + QString(40, QLatin1Char(letter));
-    return folder;
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 }  // namespace
@@ -75,8 +71,18 @@ private:
         }
         QCOMPARE(BytesOf(path), OldText);
         QCOMPARE(AttributesOf(path), attributes);
-        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                       | QDir::NoDotAndDotDot).size(), 1);
+        QCOMPARE(EntriesOf(QFileInfo(path).path()).size(), 1);
+    }
+
+    // A web root nested deep enough that its .htaccess lies beyond MAX_PATH.
+    void MoveRootBeyondMaxPath()
+    {
+        QString folder = dir_.path();
+        for (char letter = 'a'; folder.size() < MAX_PATH + 20; ++letter)
+            folder += QLatin1Char('/') + QString(40, QLatin1Char(letter));
+        QVERIFY(QDir().mkpath(folder));
+        root_ = QDir::toNativeSeparators(folder) + QDir::separator();
+        QVERIFY(root_.size() > MAX_PATH);
     }
 
 private slots:
@@ -107,11 +113,8 @@ private slots:
         QFETCH(DWORD, mark);
         QFETCH(bool, longPath);
 
-        if (longPath) {
-            const QString folder = LongFolder(dir_.path());
-            QVERIFY(QDir().mkpath(folder));
-            root_ = QDir::toNativeSeparators(folder) + QDir::separator();
-        }
+        if (longPath)
+            MoveRootBeyondMaxPath();
         const QString htaccess = root_ + ".htaccess";
         PutBytes(htaccess, OldText);
         SetAttributes(htaccess, mark);
@@ -146,13 +149,9 @@ private slots:
     {
         QFETCH(bool, longPath);
 
-        if (longPath) {
-            const QString folder = LongFolder(dir_.path());
-            QVERIFY(QDir().mkpath(folder));
-            root_ = QDir::toNativeSeparators(folder) + QDir::separator();
-        }
+        if (longPath)
+            MoveRootBeyondMaxPath();
         const QString htaccess = root_ + ".htaccess";
-        QVERIFY(htaccess.size() > MAX_PATH || !longPath);
         PutBytes(htaccess, OldText);
         SetAttributes(htaccess, FILE_ATTRIBUTE_READONLY);
 
@@ -215,9 +214,7 @@ private slots:
 
         QCOMPARE(BytesOf(htaccess), OldText);
         QCOMPARE(AttributesOf(htaccess), attributes);
-        QCOMPARE(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                             | QDir::NoDotAndDotDot),
-                 QStringList {".htaccess"});
+        QCOMPARE(EntriesOf(dir_.path()), QStringList {".htaccess"});
     }
 
     // A symbolic link counts by what it leads to: a hidden target is refused,
