@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12, as root.
+# Installs what building, running and testing need on Debian 12, as root,
+# or the packages given as arguments.
 # Does nothing when everything is already there.
 set -euo pipefail
 
@@ -12,6 +13,10 @@ packages=(
     # building the Debian package and checking it
     dpkg-dev lintian desktop-file-utils appstream man-db
 )
+# Another script names the packages it needs instead.
+if (($#)); then
+    packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -11,6 +11,8 @@
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
+
+#include <string>
 #else
 #include "FileMetadata.h"
 
@@ -36,9 +38,37 @@ enum class Transfer { Read, Write };
 enum class Entry { Missing, File, Folder, Special, HiddenOrSystem };
 
 #ifdef Q_OS_WIN
-const wchar_t* NativeChars(const QString& nativePath)
+// The path as the Win32 calls below need it. Beyond MAX_PATH they take only
+// the \\?\ form, which Qt uses for its own calls on the same file; that
+// form is absolute and is not cleaned by the system, so it is cleaned here.
+std::wstring Win32Path(const QString& path)
 {
-    return reinterpret_cast<const wchar_t*>(nativePath.utf16());
+    QString native = QDir::toNativeSeparators(path);
+    if (native.size() < MAX_PATH || native.startsWith(u"\\\\?\\"))
+        return native.toStdWString();
+    native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (native.startsWith(u"\\\\"))
+        native.replace(0, 2, QStringLiteral("\\\\?\\UNC\\"));
+    else
+        native.prepend(QStringLiteral("\\\\?\\"));
+    return native.toStdWString();
+}
+
+// The attributes of the file a path leads to: GetFileAttributesW would
+// describe a symbolic link or junction itself, not what it points to.
+DWORD TargetAttributes(const std::wstring& win32Path)
+{
+    const HANDLE handle = CreateFileW(win32Path.c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return INVALID_FILE_ATTRIBUTES;
+    BY_HANDLE_FILE_INFORMATION information {};
+    const bool known = GetFileInformationByHandle(handle, &information);
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    SetLastError(error);
+    return known ? information.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
 }
 
 int LastSystemError()
@@ -140,8 +170,7 @@ Entry LookUp(const QString& path, Transfer transfer, const QString& shown)
 {
     RefuseNul(path, transfer);
 #ifdef Q_OS_WIN
-    const QString nativePath = QDir::toNativeSeparators(path);
-    const DWORD attributes = GetFileAttributesW(NativeChars(nativePath));
+    const DWORD attributes = TargetAttributes(Win32Path(path));
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
@@ -253,11 +282,10 @@ public:
     ReadOnlyLift(const QString& path, const QString& shown) : path_(path)
     {
 #ifdef Q_OS_WIN
-        const QString nativePath = QDir::toNativeSeparators(path);
-        const DWORD attributes = GetFileAttributesW(NativeChars(nativePath));
+        const DWORD attributes = TargetAttributes(Win32Path(path));
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
             return;
-        if (!SetFileAttributesW(NativeChars(nativePath), attributes & ~FILE_ATTRIBUTE_READONLY))
+        if (!SetFileAttributesW(Win32Path(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
             throw SystemError(Transfer::Write, shown);
         oldMark_ = attributes;
 #else
@@ -280,7 +308,7 @@ public:
         if (!lifted_ || replaced_)
             return;
 #ifdef Q_OS_WIN
-        SetFileAttributesW(NativeChars(QDir::toNativeSeparators(path_)), oldMark_);
+        SetFileAttributesW(Win32Path(path_).c_str(), oldMark_);
 #else
         ::chmod(QFile::encodeName(path_).constData(), oldMark_);
 #endif

@@ -434,7 +434,11 @@ private slots:
 
         const QUASTSAMMLUNG::FileError error =
             ExpectError([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+#ifdef Q_OS_WIN
+        QCOMPARE(error.Number(), 5);  // ERROR_ACCESS_DENIED
+#else
         QCOMPARE(error.Number(), EISDIR);
+#endif
         QCOMPARE(error.Path(), path);
         QVERIFY2(error.Description().contains(QDir::toNativeSeparators(path)), qPrintable(error.Description()));
     }

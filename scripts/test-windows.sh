@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Cross-builds the program and its tests for Windows x86-64 with MinGW-w64 and
+# runs every test under Wine, in a Wine prefix of its own; the install test
+# packs the portable ZIP and starts the program from an unpacked copy.
+# Qt for MinGW comes from ../shared/windows beside the project: unpacked from
+# qt-mingw-6.4.2.tar.xz, or built by build-qt-mingw.sh (about 28 minutes).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+project=$(pwd)
+shared=$(realpath -m "$project/../shared/windows")
+out=$project/build-win
+qt=$out/qt-mingw
+build=$out/project
+
+scripts/install-deps.sh \
+    cmake ninja-build xz-utils g++-mingw-w64-x86-64-posix mingw-w64-tools \
+    qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core wine wine64
+
+if [[ ! -f $qt/lib/cmake/Qt6/qt.toolchain.cmake ]]; then
+    rm -rf "$qt"
+    mkdir -p "$out"
+    if [[ -f $shared/qt-mingw-6.4.2.tar.xz ]]; then
+        tar xf "$shared/qt-mingw-6.4.2.tar.xz" -C "$out"
+    else
+        bash "$shared/build-qt-mingw.sh" "$out/qt-source" "$qt"
+    fi
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
+    -DQT_HOST_PATH=/usr
+cmake --build "$build" --parallel "$(nproc)"
+
+# A fresh prefix for every run; the first test makes it. Whatever the tests
+# leave running in it ends before the script does.
+export WINEPREFIX=$build/wineprefix
+rm -rf "$WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true' EXIT
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure

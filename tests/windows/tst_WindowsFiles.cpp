@@ -1,0 +1,277 @@
+#include "HtaccessRewriter.h"
+#include "WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qt_windows.h>
+
+using namespace QUASTSAMMLUNG;
+
+namespace {
+
+const QByteArray OldText("Options -Indexes\r\nErrorDocument 404 /alt.htm\r\n");
+
+// Qt takes long paths for its own calls; the test's own Win32 calls need the
+// \\?\ form for them.
+std::wstring Win32(const QString& path)
+{
+    return (QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(QDir::cleanPath(path))).toStdWString();
+}
+
+DWORD AttributesOf(const QString& path)
+{
+    return GetFileAttributesW(Win32(path).c_str());
+}
+
+void PutBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void SetAttributes(const QString& path, DWORD attributes)
+{
+    QVERIFY2(SetFileAttributesW(Win32(path).c_str(), attributes),
+             qPrintable(qt_error_string(static_cast<int>(GetLastError()))));
+}
+
+QByteArray BytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unlesbar>");
+}
+
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+class WindowsFilesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString root_;
+
+    // The rewrite to the page 404.htm in the web root, which it requires.
+    void RewriteToPage()
+    {
+        PutBytes(root_ + "404.htm", "Fehlerseite");
+        WriteHtaccess(root_, QStringLiteral("\\404.htm"));
+    }
+
+    void VerifyRefusedUntouched(const QString& path, DWORD attributes, const QString& reason)
+    {
+        try {
+            RewriteToPage();
+            QFAIL("a file the file test does not see was written");
+        } catch (const FileError& error) {
+            QCOMPARE(error.Number(), static_cast<int>(ERROR_ACCESS_DENIED));
+            QVERIFY2(error.Description().contains(reason), qPrintable(error.Description()));
+        }
+        QCOMPARE(BytesOf(path), OldText);
+        QCOMPARE(AttributesOf(path), attributes);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList {".htaccess"});
+    }
+
+    // A web root nested deep enough that its .htaccess lies beyond MAX_PATH.
+    void MoveRootBeyondMaxPath()
+    {
+        QString folder = dir_.path();
+        for (char letter = 'a'; folder.size() < MAX_PATH + 20; ++letter)
+            folder += QLatin1Char('/') + QString(40, QLatin1Char(letter));
+        QVERIFY(QDir().mkpath(folder));
+        root_ = QDir::toNativeSeparators(folder) + QDir::separator();
+        QVERIFY(root_.size() > MAX_PATH);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir_.isValid());
+        QDir(dir_.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(dir_.path()));
+        root_ = QDir::toNativeSeparators(dir_.path()) + QDir::separator();
+    }
+
+    // Hidden and system files stay out of the file test, so they are
+    // neither read nor replaced; also beyond MAX_PATH.
+    void hiddenOrSystemRefused_data()
+    {
+        QTest::addColumn<DWORD>("mark");
+        QTest::addColumn<bool>("longPath");
+
+        QTest::newRow("hidden") << DWORD(FILE_ATTRIBUTE_HIDDEN) << false;
+        QTest::newRow("system") << DWORD(FILE_ATTRIBUTE_SYSTEM) << false;
+        QTest::newRow("hidden, system and read-only")
+            << DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY) << false;
+        QTest::newRow("hidden beyond MAX_PATH") << DWORD(FILE_ATTRIBUTE_HIDDEN) << true;
+    }
+
+    void hiddenOrSystemRefused()
+    {
+        QFETCH(DWORD, mark);
+        QFETCH(bool, longPath);
+
+        if (longPath)
+            MoveRootBeyondMaxPath();
+        const QString htaccess = root_ + ".htaccess";
+        PutBytes(htaccess, OldText);
+        SetAttributes(htaccess, mark);
+        const DWORD attributes = AttributesOf(htaccess);
+
+        QVERIFY(!FileExists(htaccess));
+        QCOMPARE(ReadWholeFile(htaccess), QByteArray());
+        VerifyRefusedUntouched(htaccess, attributes, "versteckt oder eine Systemdatei");
+    }
+
+    // A dot starts a name on Windows, it marks nothing.
+    void dotFileIsAFile()
+    {
+        const QString htaccess = root_ + ".htaccess";
+        PutBytes(htaccess, OldText);
+        QCOMPARE(AttributesOf(htaccess) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), DWORD(0));
+        QVERIFY(FileExists(htaccess));
+        QCOMPARE(ReadWholeFile(htaccess), OldText);
+    }
+
+    // QSaveFile refuses a read-only file and Windows will not rename over
+    // one, so the mark is lifted; the new file is writable.
+    void readOnlyReplaced_data()
+    {
+        QTest::addColumn<bool>("longPath");
+
+        QTest::newRow("short path") << false;
+        QTest::newRow("beyond MAX_PATH") << true;
+    }
+
+    void readOnlyReplaced()
+    {
+        QFETCH(bool, longPath);
+
+        if (longPath)
+            MoveRootBeyondMaxPath();
+        const QString htaccess = root_ + ".htaccess";
+        PutBytes(htaccess, OldText);
+        SetAttributes(htaccess, FILE_ATTRIBUTE_READONLY);
+
+        try {
+            RewriteToPage();
+        } catch (const FileError& error) {
+            QFAIL(qPrintable(error.Description()));
+        }
+
+        const QByteArray written = ReadWholeFile(htaccess);
+        QVERIFY2(written.startsWith("Options -Indexes\r\n") && written.contains("ErrorDocument 404 /404.htm")
+                     && !written.contains("alt.htm"),
+                 written.constData());
+        QCOMPARE(BytesOf(htaccess), written);
+        QCOMPARE(AttributesOf(htaccess) & FILE_ATTRIBUTE_READONLY, DWORD(0));
+        QFile writable(htaccess);
+        QVERIFY2(writable.open(QIODevice::Append), qPrintable(writable.errorString()));
+    }
+
+    // A failed replace leaves the old file as it was, read-only mark included.
+    void readOnlyMarkBackAfterFailure_data()
+    {
+        QTest::addColumn<bool>("holdOpen");
+
+        QTest::newRow("content cannot be produced") << false;
+        QTest::newRow("file held open by another program") << true;
+    }
+
+    void readOnlyMarkBackAfterFailure()
+    {
+        QFETCH(bool, holdOpen);
+
+        const QString htaccess = root_ + ".htaccess";
+        PutBytes(htaccess, OldText);
+        SetAttributes(htaccess, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+        const DWORD attributes = AttributesOf(htaccess);
+
+        if (holdOpen) {
+            // No sharing at all: Windows refuses to replace the file.
+            const HANDLE held = CreateFileW(Win32(htaccess).c_str(), GENERIC_READ, 0, nullptr,
+                                            OPEN_EXISTING, 0, nullptr);
+            QVERIFY(held != INVALID_HANDLE_VALUE);
+            bool failed = false;
+            try {
+                WriteWholeFile(htaccess, root_, QByteArray("neu"));
+            } catch (const FileError& error) {
+                failed = true;
+                QCOMPARE(error.Path(), htaccess);
+            }
+            CloseHandle(held);
+            if (!failed)
+                QSKIP("this system replaces a file that another program holds open");
+        } else {
+            const auto failHalfway = [](const ByteSink& sink) {
+                sink(QByteArray(100000, 'x'));
+                throw std::bad_alloc();
+            };
+            QVERIFY_THROWS_EXCEPTION(std::bad_alloc, WriteWholeFile(htaccess, root_, failHalfway));
+        }
+
+        QCOMPARE(BytesOf(htaccess), OldText);
+        QCOMPARE(AttributesOf(htaccess), attributes);
+        QCOMPARE(EntriesOf(dir_.path()), QStringList {".htaccess"});
+    }
+
+    // A symbolic link counts by what it leads to: a hidden target is refused,
+    // a read-only one is replaced and the link stays a link.
+    void symbolicLinkTestedByTarget_data()
+    {
+        QTest::addColumn<DWORD>("targetMark");
+        QTest::addColumn<bool>("replaced");
+
+        QTest::newRow("to a plain file") << DWORD(FILE_ATTRIBUTE_ARCHIVE) << true;
+        QTest::newRow("to a read-only file") << DWORD(FILE_ATTRIBUTE_READONLY) << true;
+        QTest::newRow("to a hidden file") << DWORD(FILE_ATTRIBUTE_HIDDEN) << false;
+        QTest::newRow("to a system file") << DWORD(FILE_ATTRIBUTE_SYSTEM) << false;
+    }
+
+    void symbolicLinkTestedByTarget()
+    {
+        QFETCH(DWORD, targetMark);
+        QFETCH(bool, replaced);
+
+        QVERIFY(QDir(dir_.path()).mkdir("echt"));
+        const QString target = root_ + "echt\\htaccess.txt";
+        const QString htaccess = root_ + ".htaccess";
+        PutBytes(target, OldText);
+        // Wine 8 reports success and makes no link.
+        const bool made = CreateSymbolicLinkW(Win32(htaccess).c_str(), Win32(target).c_str(),
+                                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+        if (!made || AttributesOf(htaccess) == INVALID_FILE_ATTRIBUTES)
+            QSKIP("this system or user makes no symbolic links");
+        QVERIFY(AttributesOf(htaccess) & FILE_ATTRIBUTE_REPARSE_POINT);
+        SetAttributes(target, targetMark);
+        const DWORD linkAttributes = AttributesOf(htaccess);
+
+        QCOMPARE(FileExists(htaccess), replaced);
+        if (!replaced) {
+            VerifyRefusedUntouched(htaccess, linkAttributes, "versteckt oder eine Systemdatei");
+            QCOMPARE(AttributesOf(target), targetMark);
+            return;
+        }
+        try {
+            RewriteToPage();
+        } catch (const FileError& error) {
+            QFAIL(qPrintable(error.Description()));
+        }
+        QVERIFY(AttributesOf(htaccess) & FILE_ATTRIBUTE_REPARSE_POINT);
+        QVERIFY(BytesOf(target).contains("ErrorDocument 404 /404.htm"));
+        QCOMPARE(AttributesOf(target) & FILE_ATTRIBUTE_READONLY, DWORD(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowsFilesTest)
+#include "tst_WindowsFiles.moc"
