@@ -14,7 +14,15 @@ foreach(dir IN LISTS SEITENLOTSE_WINDOWS_DLL_DIRS)
     seitenlotse_windows_path(native "${dir}")
     string(APPEND SEITENLOTSE_WINE_PATH "${native};")
 endforeach()
-seitenlotse_windows_path(SEITENLOTSE_WINE_FONTDIR /usr/share/fonts/truetype/dejavu)
+# Offscreen takes the first family of its font folder when the asked-for one
+# is missing; a folder of DejaVu Sans alone gives the tests the same sans-serif
+# face as on Linux, whatever else of DejaVu the machine has.
+set(wine_fonts "${CMAKE_BINARY_DIR}/wine-fonts")
+file(GLOB sans_faces /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+     /usr/share/fonts/truetype/dejavu/DejaVuSans-*.ttf)
+file(REMOVE_RECURSE "${wine_fonts}")
+file(COPY ${sans_faces} DESTINATION "${wine_fonts}")
+seitenlotse_windows_path(SEITENLOTSE_WINE_FONTDIR "${wine_fonts}")
 set(SEITENLOTSE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh

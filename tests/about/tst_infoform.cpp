@@ -161,7 +161,8 @@ void TestInfoForm::everyTextFitsItsControl()
     const QList<TextFit> fits = TextFitsOf(*form);
     // The about text and five buttons.
     QCOMPARE(fits.size(), 6);
-    QCOMPARE(CutTexts(fits), QStringList());
+    const QStringList cut = CutTexts(fits);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     LogTightest(*form, fits);
 }
 

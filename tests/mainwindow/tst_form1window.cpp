@@ -189,7 +189,8 @@ void Form1WindowTest::everyTextFitsItsControl()
     const QList<TextFit> fits = TextFitsOf(form);
     // Three frames, two path labels, six buttons.
     QCOMPARE(fits.size(), 11);
-    QCOMPARE(CutTexts(fits), QStringList());
+    const QStringList cut = CutTexts(fits);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     LogTightest(form, fits);
 }
 
@@ -230,6 +231,7 @@ void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable()
     QFETCH(qreal, points);
     QFETCH(QString, root);
     QFETCH(bool, elided);
+    root = QDir::toNativeSeparators(root);
     ApplicationFont font(points);
     ScriptedDesktop desktop;
     Form1 form(desktop);
@@ -252,7 +254,7 @@ void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable()
         const QString head = shown.section(ellipsis, 0, 0);
         const QString tail = shown.section(ellipsis, 1);
         QVERIFY2(root.startsWith(head) && head.size() >= 5, qPrintable(shown));
-        QVERIFY2(root.endsWith(tail) && tail.endsWith(QStringLiteral("Baeckerei Mueller/www/")),
+        QVERIFY2(root.endsWith(tail) && tail.endsWith(QDir::toNativeSeparators(QStringLiteral("Baeckerei Mueller/www/"))),
                  qPrintable(shown));
     }
     QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
@@ -284,6 +286,7 @@ void Form1WindowTest::pathsShowLiterally_data()
 void Form1WindowTest::pathsShowLiterally()
 {
     QFETCH(QString, root);
+    root = QDir::toNativeSeparators(root);
     ScriptedDesktop desktop;
     Form1 form(desktop);
     desktop.ExpectFolder(root);
