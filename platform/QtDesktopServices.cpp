@@ -49,6 +49,8 @@ int QtDesktopServices::MsgBox(const QString& text, int style)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(AppTitle());
+    // The texts name paths and files, which may look like markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(MessageBoxText(text));
     ApplyMessageBoxStyle(box, style);
     box.exec();

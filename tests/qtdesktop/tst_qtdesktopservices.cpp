@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,6 +87,8 @@ class QtDesktopServicesTest : public QObject {
 private slots:
     void messageBox_data();
     void messageBox();
+    void messageBoxShowsMarkupLiterally_data();
+    void messageBoxShowsMarkupLiterally();
     void folderBrowser();
     void fileOpenDialogShowsItsSettings();
     void fileOpenDialogCancel();
@@ -152,6 +155,36 @@ void QtDesktopServicesTest::messageBox()
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(shownDefault, defaultButton);
     QTRY_COMPARE(pressed, result);
+}
+
+void QtDesktopServicesTest::messageBoxShowsMarkupLiterally_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("bold tags in a folder name")
+        << QStringLiteral("Die Datei /srv/<b>fett</b>/.htaccess konnte nicht gelesen werden.");
+    QTest::newRow("an unclosed italic tag") << QStringLiteral("/srv/<i>k/.htaccess");
+    QTest::newRow("an entity") << QStringLiteral("/srv/a&amp;b/.htaccess");
+}
+
+// The box's text label shows exactly the characters it was given.
+void QtDesktopServicesTest::messageBoxShowsMarkupLiterally()
+{
+    QFETCH(QString, text);
+
+    QString shown;
+    bool plain = false;
+    WhenModal([&](QWidget* modal) {
+        const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown = label->text();
+        plain = label->textFormat() == Qt::PlainText
+            || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    desktop_.MsgBox(text, 16);
+    QCOMPARE(shown, text);
+    QVERIFY(plain);
 }
 
 void QtDesktopServicesTest::folderBrowser()
