@@ -83,6 +83,8 @@ public:
     virtual std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) = 0;
 
     virtual OsVersionRecord ReadOsVersion() = 0;
+    // The running system's name, e.g. "Windows" or "Linux".
+    virtual QString OsName() = 0;
 
     // Folder of the running executable, no trailing separator except for a root.
     virtual QString AppPath() = 0;

@@ -86,6 +86,11 @@ OsVersionRecord QtDesktopServices::ReadOsVersion()
     return QUASTSAMMLUNG::KernelReleaseVersion(QSysInfo::kernelVersion());
 }
 
+QString QtDesktopServices::OsName()
+{
+    return QUASTSAMMLUNG::KernelName(QSysInfo::kernelType());
+}
+
 QString QtDesktopServices::AppPath()
 {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());

@@ -14,6 +14,7 @@ public:
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
     OsVersionRecord ReadOsVersion() override;
+    QString OsName() override;
     QString AppPath() override;
     ProgramVersion AppVersion() override;
     QString AppTitle() override;

@@ -53,4 +53,9 @@ QString GetWindowsVersionText(DesktopServices& desktop)
         .arg(packed & 65535u);
 }
 
+QString GetSystemText(DesktopServices& desktop)
+{
+    return desktop.OsName() + QLatin1Char(' ') + GetWindowsVersionText(desktop);
+}
+
 }  // namespace QUASTSAMMLUNG

@@ -24,4 +24,8 @@ std::int32_t GetWindowsVersionNumber(DesktopServices& desktop);
 // "major.minor.build" of GetWindowsVersionNumber.
 QString GetWindowsVersionText(DesktopServices& desktop);
 
+// The running system's name and version text, e.g. "Windows 10.0.19045" or
+// "Linux 6.1.0".
+QString GetSystemText(DesktopServices& desktop);
+
 }  // namespace QUASTSAMMLUNG

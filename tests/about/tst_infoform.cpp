@@ -10,6 +10,8 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+Q_DECLARE_METATYPE(OsVersionRecord)
+
 namespace {
 
 const QString Home = QString::fromLatin1(QUASTSAMMLUNG::MakerInfo::HomePage);
@@ -64,6 +66,7 @@ private slots:
 
     void linkButtonsOpenTheirTooltipTarget_data();
     void linkButtonsOpenTheirTooltipTarget();
+    void mailLinkCarriesVersionsUnescaped_data();
     void mailLinkCarriesVersionsUnescaped();
     void logoOpensHomePage();
     void closingUnloads_data();
@@ -267,10 +270,29 @@ void TestInfoForm::linkButtonsOpenTheirTooltipTarget()
     QCOMPARE(form->Btn(3)->toolTip(), QStringLiteral("... bringt Sie zurück zum Programm"));
 }
 
+// The subject names the system the program runs on.
+void TestInfoForm::mailLinkCarriesVersionsUnescaped_data()
+{
+    QTest::addColumn<QString>("osName");
+    QTest::addColumn<OsVersionRecord>("osVersion");
+    QTest::addColumn<QString>("subject");
+
+    QTest::newRow("Windows 98") << QStringLiteral("Windows")
+                                << OsVersionRecord{0, 0, 4u << 24 | 950u, 1}
+                                << QStringLiteral("Seitenlotse (V1.0.102) unter Windows 4.0.950");
+    QTest::newRow("Linux") << QStringLiteral("Linux") << OsVersionRecord{6, 18, 44, 2}
+                           << QStringLiteral("Seitenlotse (V1.0.102) unter Linux 6.18.44");
+}
+
 void TestInfoForm::mailLinkCarriesVersionsUnescaped()
 {
+    QFETCH(QString, osName);
+    QFETCH(OsVersionRecord, osVersion);
+    QFETCH(QString, subject);
+
     ScriptedDesktop desktop;
-    desktop.osVersion = {0, 0, 4u << 24 | 950u, 1};
+    desktop.osName = osName;
+    desktop.osVersion = osVersion;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     QCOMPARE(form->Btn(0)->toolTip(),
              QStringLiteral("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter "
@@ -278,8 +300,7 @@ void TestInfoForm::mailLinkCarriesVersionsUnescaped()
 
     form->Btn(0)->click();
     QCOMPARE(LastShellDocument(desktop),
-             QStringLiteral("mailto:support@zeltwerk.example"
-                            "?subject=Seitenlotse (V1.0.102) unter Windows 4.0.950"));
+             QStringLiteral("mailto:support@zeltwerk.example?subject=") + subject);
     QVERIFY(form->isVisible());
 }
 

@@ -317,6 +317,11 @@ void QtDesktopServicesTest::programFacts()
     QCOMPARE(desktop_.AppPath(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     QVERIFY(!desktop_.AppPath().endsWith(QDir::separator()));
     QVERIFY(desktop_.ReadOsVersion().majorVersion > 0);
+#if defined(Q_OS_LINUX)
+    QCOMPARE(desktop_.OsName(), QStringLiteral("Linux"));
+#elif defined(Q_OS_WIN)
+    QCOMPARE(desktop_.OsName(), QStringLiteral("Windows"));
+#endif
     QVERIFY(qAbs(desktop_.Now().secsTo(QDateTime::currentDateTime())) < 60);
 }
 

@@ -158,6 +158,11 @@ OsVersionRecord ScriptedDesktop::ReadOsVersion()
     return osVersion;
 }
 
+QString ScriptedDesktop::OsName()
+{
+    return osName;
+}
+
 QString ScriptedDesktop::AppPath()
 {
     return appPath;

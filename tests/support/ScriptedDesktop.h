@@ -42,6 +42,7 @@ public:
     ProgramVersion version{1, 0, 102};
     QString title = QStringLiteral("Seitenlotse");
     OsVersionRecord osVersion{6, 1, 7601, 2};
+    QString osName = QStringLiteral("Windows");
     float screenWidth = 1920 * 15.0f;
     float screenHeight = 1080 * 15.0f;
     float twipsPerPixelX = 15;
@@ -55,6 +56,7 @@ public:
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
     OsVersionRecord ReadOsVersion() override;
+    QString OsName() override;
     QString AppPath() override;
     ProgramVersion AppVersion() override;
     QString AppTitle() override;

@@ -28,6 +28,8 @@ private slots:
     void windowsVersionAskedAtEveryCall();
     void kernelRelease_data();
     void kernelRelease();
+    void systemText_data();
+    void systemText();
 };
 
 void TestVersionTexts::appVersionText_data()
@@ -184,6 +186,37 @@ void TestVersionTexts::kernelRelease()
     ScriptedDesktop desktop;
     desktop.osVersion = record;
     QCOMPARE(GetWindowsVersionText(desktop), versionText);
+}
+
+// The system as Qt reports it (kernel type and release) and as the support
+// mail names it.
+void TestVersionTexts::systemText_data()
+{
+    QTest::addColumn<QString>("kernelType");
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Windows") << QStringLiteral("winnt") << QStringLiteral("10.0.19045")
+                             << QStringLiteral("Windows 10.0.19045");
+    QTest::newRow("Linux") << QStringLiteral("linux") << QStringLiteral("6.18.44-arch1-1")
+                           << QStringLiteral("Linux 6.18.44");
+    QTest::newRow("Debian's Linux") << QStringLiteral("linux") << QStringLiteral("6.1.0-27-amd64")
+                                    << QStringLiteral("Linux 6.1.0");
+    QTest::newRow("another system keeps Qt's name")
+        << QStringLiteral("freebsd") << QStringLiteral("14.1-RELEASE")
+        << QStringLiteral("freebsd 14.1.0");
+}
+
+void TestVersionTexts::systemText()
+{
+    QFETCH(QString, kernelType);
+    QFETCH(QString, release);
+    QFETCH(QString, text);
+
+    ScriptedDesktop desktop;
+    desktop.osName = KernelName(kernelType);
+    desktop.osVersion = KernelReleaseVersion(release);
+    QCOMPARE(GetSystemText(desktop), text);
 }
 
 QTEST_GUILESS_MAIN(TestVersionTexts)

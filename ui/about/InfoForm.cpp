@@ -170,8 +170,8 @@ void InfoForm::OnBtnClick(int index)
         ShellOpen(desktop_,
                   QStringLiteral("mailto:") + Latin1(MakerInfo::SupportMail)
                       + QStringLiteral("?subject=") + desktop_.AppTitle()
-                      + GetAppVersionText(desktop_, 0) + QStringLiteral(" unter Windows ")
-                      + GetWindowsVersionText(desktop_),
+                      + GetAppVersionText(desktop_, 0) + QStringLiteral(" unter ")
+                      + GetSystemText(desktop_),
                   0);
         break;
     case HomePageButton:
