@@ -3,6 +3,7 @@
 #include "ScriptedDesktop.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -10,7 +11,11 @@
 #include <QSvgRenderer>
 #include <QTest>
 
+// The ways a user closes the dialog.
+enum class CloseBy { Button, CloseBox, Escape };
+
 Q_DECLARE_METATYPE(OsVersionRecord)
+Q_DECLARE_METATYPE(CloseBy)
 
 namespace {
 
@@ -71,6 +76,7 @@ private slots:
     void logoOpensHomePage();
     void closingUnloads_data();
     void closingUnloads();
+    void screenReadersMeetADialog();
 };
 
 void TestInfoForm::cleanup()
@@ -326,24 +332,47 @@ void TestInfoForm::logoOpensHomePage()
 
 void TestInfoForm::closingUnloads_data()
 {
-    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<CloseBy>("way");
 
-    QTest::newRow("Fenster &schliessen") << true;
-    QTest::newRow("close box") << false;
+    QTest::newRow("Fenster &schliessen") << CloseBy::Button;
+    QTest::newRow("close box") << CloseBy::CloseBox;
+    QTest::newRow("Escape") << CloseBy::Escape;
 }
 
 void TestInfoForm::closingUnloads()
 {
-    QFETCH(bool, byButton);
+    QFETCH(CloseBy, way);
 
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
-    if (byButton)
+    switch (way) {
+    case CloseBy::Button:
         form->Btn(3)->click();
-    else
+        break;
+    case CloseBy::CloseBox:
         form->close();
+        break;
+    case CloseBy::Escape:
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        break;
+    }
     QTRY_VERIFY(form.isNull());
     QVERIFY(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).isEmpty());
+}
+
+// Announced as a dialog, not as an anonymous pane, and still without owner.
+void TestInfoForm::screenReadersMeetADialog()
+{
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(form.data());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Info über Seitenlotse"));
+    QVERIFY(!form->parentWidget());
+    QVERIFY(!form->isModal());
 }
 
 QTEST_MAIN(TestInfoForm)

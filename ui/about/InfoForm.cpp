@@ -69,7 +69,7 @@ QPixmap UprightLogo(QSize size, qreal pixelRatio)
 }  // namespace
 
 InfoForm::InfoForm(DesktopServices& desktop)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                            | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       desktop_(desktop)
 {
@@ -131,7 +131,7 @@ void InfoForm::showEvent(QShowEvent* event)
         loaded_ = true;
         Load();
     }
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void InfoForm::Load()
