@@ -60,11 +60,11 @@ QString FirstOpening(const QString& root)
         .arg(RootText(root), PageTitle, PageFilter);
 }
 
-QString RepeatedOpening(const QString& pageText)
+QString RepeatedOpening(const QString& pagePath)
 {
     return QStringLiteral("SetFileName(%1) SetCancelError(true) SetDialogTitle(%2) "
                           "SetFlags(530436) SetFilter(%3) SetFilterIndex(1)")
-        .arg(pageText, PageTitle, PageFilter);
+        .arg(pagePath, PageTitle, PageFilter);
 }
 
 QStringList MessageTexts(const ScriptedDesktop& desktop)
@@ -239,8 +239,9 @@ void Form1CommandsTest::pageChoice()
     QCOMPARE(StateOf(form), (WindowState{RootText(root_), PageText(page), true}));
     const QStringList newOpenings = DialogOpenings(desktop).mid(openingsBefore);
     QCOMPARE(newOpenings.size(), openings);
+    // The chosen page is offered by its full path inside the web root.
     for (const QString& opening : newOpenings)
-        QCOMPARE(opening, RepeatedOpening(PageText(QStringLiteral("fehler/404.htm"))));
+        QCOMPARE(opening, RepeatedOpening(NativeJoin(root_, QStringLiteral("fehler/404.htm"))));
     const auto boxes = desktop.CallsOf(QStringLiteral("MsgBox"));
     QCOMPARE(boxes.size(), questions);
     for (const auto& box : boxes)

@@ -2,6 +2,7 @@
 #include "ScriptedDesktop.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -14,6 +15,11 @@ namespace {
 QWidget* Child(const Form1& form, const char* name)
 {
     return form.findChild<QWidget*>(QLatin1String(name));
+}
+
+const QLabel* Label(const Form1& form, const char* name)
+{
+    return form.findChild<const QLabel*>(QLatin1String(name));
 }
 
 QString NameOf(const QWidget* widget)
@@ -33,6 +39,7 @@ private slots:
     void controlsSitWhereTheTwipsPlaceThem();
     void captionsFontsAndPictures();
     void screenReaderNames();
+    void screenReadersHearAFrameAndWhatEachPathButtonChooses();
     void tabRunsThroughTheSixButtonsInOrder();
     void accessKeysTriggerTheirButtons();
     void buttonGroupHoldsExactlyTheSixIndices();
@@ -48,8 +55,8 @@ void Form1WindowTest::opensWithNothingChosen()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Seitenlotse"));
-    QCOMPARE(form.LocalWebRootLBL()->text(), QStringLiteral("(kein)"));
-    QCOMPARE(form.Users404PageLBL()->text(), QStringLiteral("(kein)"));
+    QCOMPARE(Label(form, "LocalWebRootLBL")->text(), QStringLiteral("(kein)"));
+    QCOMPARE(Label(form, "Users404PageLBL")->text(), QStringLiteral("(kein)"));
     QVERIFY(!form.Btn(Form1::StartBtn)->isEnabled());
     for (int index : {4, 5, 9, 10, 25})
         QVERIFY2(form.Btn(index)->isEnabled(), qPrintable(QString::number(index)));
@@ -149,13 +156,45 @@ void Form1WindowTest::screenReaderNames()
     QVERIFY(!Child(form, "Image1")->accessibleName().isEmpty());
     QVERIFY(!Child(form, "Image3")->accessibleName().isEmpty());
     // The labels are read by their text, which no name may hide.
-    QVERIFY(form.LocalWebRootLBL()->accessibleName().isEmpty());
-    QVERIFY(form.Users404PageLBL()->accessibleName().isEmpty());
+    QVERIFY(Label(form, "LocalWebRootLBL")->accessibleName().isEmpty());
+    QVERIFY(Label(form, "Users404PageLBL")->accessibleName().isEmpty());
     // The two "&Pfad" buttons are told apart by their frames.
     QCOMPARE(form.Btn(4)->accessibleDescription(),
              qobject_cast<QGroupBox*>(Child(form, "Frame1(0)"))->title());
     QCOMPARE(form.Btn(5)->accessibleDescription(),
              qobject_cast<QGroupBox*>(Child(form, "Frame1(1)"))->title());
+}
+
+// What a screen reader announces: the window as a frame with its title,
+// each "&Pfad" button by its caption and what it chooses, and the
+// decorative picture by a short name.
+void Form1WindowTest::screenReadersHearAFrameAndWhatEachPathButtonChooses()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Seitenlotse"));
+
+    const QList<std::pair<int, QString>> pathButtons{
+        {Form1::ChooseWebRootBtn, QStringLiteral("Pfad des Web-Hauptverzeichnisses wählen")},
+        {Form1::Choose404PageBtn, QStringLiteral("Pfad der 404-Seite wählen")}};
+    for (const auto& [index, name] : pathButtons) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form.Btn(index));
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), name);
+    }
+
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Child(form, "Image3"));
+    QVERIFY(picture);
+    const QString pictureName = picture->text(QAccessible::Name);
+    QVERIFY(!pictureName.isEmpty());
+    QVERIFY2(pictureName.split(u' ').size() <= 3, qPrintable(pictureName));
 }
 
 void Form1WindowTest::tabRunsThroughTheSixButtonsInOrder()

@@ -91,6 +91,7 @@ private slots:
     void messageBoxShowsMarkupLiterally();
     void folderBrowser();
     void fileOpenDialogShowsItsSettings();
+    void fileOpenDialogStaysInsideTheSite();
     void fileOpenDialogCancel();
     void screenAndWindowsInTwips();
     void programFacts();
@@ -218,7 +219,7 @@ void QtDesktopServicesTest::folderBrowser()
 }
 
 // Set up as the error-page chooser does: first in the web root with no
-// name, then again with the page's site-relative path and no new folder.
+// name, then again with the chosen page's full path and no new folder.
 void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
 {
     QTemporaryDir root;
@@ -255,9 +256,9 @@ void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
                                 ""}));
     QCOMPARE(dialog->FileName(), QDir::toNativeSeparators(root.filePath("fehler/404.htm")));
 
-    // Again with the site-relative page: offered as typed text in the web
-    // root, where accepting it finds the file.
-    dialog->SetFileName(QDir::toNativeSeparators(QStringLiteral("/fehler/404.htm")));
+    // Again with the page's full path: it opens in the page's folder with
+    // the page's name filled in, and accepting takes the page.
+    dialog->SetFileName(QDir::toNativeSeparators(root.filePath("fehler/404.htm")));
     seen.clear();
     WhenModal([&](QWidget* modal) {
         auto* shown = qobject_cast<QFileDialog*>(modal);
@@ -266,9 +267,34 @@ void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
         static_cast<QDialog*>(shown)->accept();
     });
     dialog->ShowOpen();
-    QCOMPARE(seen, (QStringList{QDir(root.path()).canonicalPath(), "fehler/404.htm"}));
+    QCOMPARE(seen, (QStringList{QDir(root.filePath("fehler")).canonicalPath(), "404.htm"}));
     QCOMPARE(QFileInfo(dialog->FileName()).canonicalFilePath(),
              QFileInfo(root.filePath("fehler/404.htm")).canonicalFilePath());
+}
+
+// A page whose path inside the site is also a path of the machine, such as
+// /etc/hosts, opens in the site's folder, not the machine's.
+void QtDesktopServicesTest::fileOpenDialogStaysInsideTheSite()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("etc")));
+    WriteFixtureFile(root.filePath(QStringLiteral("etc/hosts")));
+    QWidget owner;
+    const auto dialog = desktop_.CreateCommonDialog(&owner);
+    dialog->SetFileName(QDir::toNativeSeparators(root.filePath("etc/hosts")));
+    dialog->SetCancelError(true);
+
+    QString folder;
+    WhenModal([&](QWidget* modal) {
+        auto* shown = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(shown);
+        folder = QDir(shown->directory()).canonicalPath();
+        static_cast<QDialog*>(shown)->accept();
+    });
+    dialog->ShowOpen();
+    QCOMPARE(folder, QDir(root.filePath("etc")).canonicalPath());
+    QCOMPARE(QFileInfo(dialog->FileName()).canonicalFilePath(),
+             QFileInfo(root.filePath("etc/hosts")).canonicalFilePath());
 }
 
 void QtDesktopServicesTest::fileOpenDialogCancel()
