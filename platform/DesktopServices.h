@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -100,6 +101,10 @@ public:
     virtual float FormHeight(QObject* form) = 0;
     virtual void SetFormLeft(QObject* form, float twips) = 0;
     virtual void SetFormTop(QObject* form, float twips) = 0;
+    // Calls framed once if the window manager frames the shown window after
+    // the call, so that its outer size changes; not at all when the window
+    // had its frame already or never gets one.
+    virtual void WhenFramed(QObject* form, std::function<void()> framed) = 0;
 
     virtual QDateTime Now() = 0;
 

@@ -1,5 +1,6 @@
 #include "QtDesktopServices.h"
 
+#include "FrameWatcher.h"
 #include "MessageBoxStyle.h"
 #include "OsVersion.h"
 #include "ProgramInfo.h"
@@ -154,6 +155,12 @@ void QtDesktopServices::SetFormTop(QObject* form, float twips)
         const int top = ScreenGeometry().top() + qRound(twips / TwipsPerPixelY());
         widget->move(widget->pos().x(), top);
     }
+}
+
+void QtDesktopServices::WhenFramed(QObject* form, std::function<void()> framed)
+{
+    if (QWidget* widget = WidgetOf(form); widget && widget->isWindow())
+        new FrameWatcher(widget, std::move(framed));
 }
 
 QDateTime QtDesktopServices::Now()

@@ -26,6 +26,7 @@ public:
     float FormHeight(QObject* form) override;
     void SetFormLeft(QObject* form, float twips) override;
     void SetFormTop(QObject* form, float twips) override;
+    void WhenFramed(QObject* form, std::function<void()> framed) override;
     QDateTime Now() override;
     void EndProgram() override;
 };

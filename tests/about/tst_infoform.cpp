@@ -68,6 +68,7 @@ private slots:
 
     void placement_data();
     void placement();
+    void centredAgainByTheFrameItGets();
 
     void linkButtonsOpenTheirTooltipTarget_data();
     void linkButtonsOpenTheirTooltipTarget();
@@ -247,6 +248,16 @@ void TestInfoForm::placement()
     desktop.screenHeight = heightPixels * twipsPerPixel;
     ShowInfoForm(desktop);
     QCOMPARE(PlacementCalls(desktop), calls);
+}
+
+// Framed only after it was shown, the dialog is centred again by its outer size.
+void TestInfoForm::centredAgainByTheFrameItGets()
+{
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    desktop.Frame(form, FormWidthTwips + 30, FormHeightTwips + 315);
+    QCOMPARE(desktop.forms[form].left, 9585.f);  // (28800 - 9630) / 2
+    QCOMPARE(desktop.forms[form].top, 4492.f);   // (16200 - 7215) / 2
 }
 
 void TestInfoForm::linkButtonsOpenTheirTooltipTarget_data()

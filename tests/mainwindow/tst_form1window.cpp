@@ -45,6 +45,7 @@ private slots:
     void buttonGroupHoldsExactlyTheSixIndices();
     void logoOpensTheMakerHomePageAndLeftPictureDoesNothing();
     void centredWhenFirstShownOnly();
+    void centredAgainByTheFrameItGets();
 };
 
 void Form1WindowTest::opensWithNothingChosen()
@@ -291,6 +292,19 @@ void Form1WindowTest::centredWhenFirstShownOnly()
     form.hide();
     form.show();
     QCOMPARE(desktop.CallsOf(QStringLiteral("SetFormLeft")).size(), 1);
+}
+
+// Under X11 the window manager frames the window only after it was shown;
+// the window then sits centred by its outer size, caption included.
+void Form1WindowTest::centredAgainByTheFrameItGets()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    desktop.forms[&form] = {0, 0, 9105, 3330};  // no frame yet
+    form.show();
+    desktop.Frame(&form, 9135, 3645);           // 1 pixel border, 20 pixels caption
+    QCOMPARE(desktop.forms[&form].left, 9832.f);  // (28800 - 9135) / 2
+    QCOMPARE(desktop.forms[&form].top, 6277.f);   // (16200 - 3645) / 2
 }
 
 QTEST_MAIN(Form1WindowTest)

@@ -220,6 +220,19 @@ void ScriptedDesktop::SetFormTop(QObject* form, float twips)
     Record(QStringLiteral("SetFormTop"), {Number(twips)});
 }
 
+void ScriptedDesktop::WhenFramed(QObject* form, std::function<void()> framed)
+{
+    waitingForFrame_.insert(form, std::move(framed));
+}
+
+void ScriptedDesktop::Frame(QObject* form, float width, float height)
+{
+    forms[form].width = width;
+    forms[form].height = height;
+    if (const auto framed = waitingForFrame_.take(form))
+        framed();
+}
+
 QDateTime ScriptedDesktop::Now()
 {
     return now;

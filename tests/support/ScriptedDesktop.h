@@ -32,6 +32,10 @@ public:
     void ExpectFileOpen(std::optional<QString> answer);   // nullopt: cancel
     bool AllAnswersUsed() const { return script_.empty(); }
 
+    // The window manager frames the window: its outer size becomes the one
+    // given, and what waited for the frame runs.
+    void Frame(QObject* form, float width, float height);
+
     // The calls of one kind, in order.
     QList<Call> CallsOf(const QString& kind) const;
 
@@ -68,6 +72,7 @@ public:
     float FormHeight(QObject* form) override;
     void SetFormLeft(QObject* form, float twips) override;
     void SetFormTop(QObject* form, float twips) override;
+    void WhenFramed(QObject* form, std::function<void()> framed) override;
     QDateTime Now() override;
     void EndProgram() override;
 
@@ -87,4 +92,5 @@ private:
     std::optional<Answer> TakeAnswer(Prompt prompt, const QString& what);
 
     std::deque<Answer> script_;
+    QHash<QObject*, std::function<void()>> waitingForFrame_;
 };
