@@ -73,8 +73,9 @@ public:
     virtual int MsgBox(const QString& text, int style) = 0;
 
     // Hands a document, web address or mailto: link to the user's default
-    // program. Does not wait and reports nothing.
-    virtual void ShellExecuteDocument(const QString& verb, const QString& document, int showCode) = 0;
+    // program, which opens it in a normal window. Does not wait and reports
+    // nothing.
+    virtual void ShellExecuteDocument(const QString& document) = 0;
 
     // Modal folder browser. nullopt when cancelled; an empty text when the
     // confirmed item has no file-system path.

@@ -22,13 +22,16 @@ bool FrameWatcher::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (event->type() == QEvent::Hide) {
         Stop();
-    } else if (window_->frameGeometry().size() != outerSize_) {
+        return false;
+    }
+    if (window_->frameGeometry().size() != outerSize_) {
         const std::function<void()> framed = std::move(framed_);
         Stop();
         framed();
-    } else if (event->type() == QEvent::WindowActivate) {
-        Stop();
+        return false;
     }
+    if (event->type() == QEvent::WindowActivate)
+        Stop();
     return false;
 }
 

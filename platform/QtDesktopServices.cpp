@@ -59,8 +59,8 @@ int QtDesktopServices::MsgBox(const QString& text, int style)
 }
 
 // Qt opens every document in a normal window of its default program and
-// does not wait, so the verb "Open" and the show code need no translation.
-void QtDesktopServices::ShellExecuteDocument(const QString&, const QString& document, int)
+// does not wait.
+void QtDesktopServices::ShellExecuteDocument(const QString& document)
 {
     QDesktopServices::openUrl(ShellTargetUrl(document));
 }

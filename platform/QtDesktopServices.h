@@ -10,7 +10,7 @@ class QWidget;
 class QtDesktopServices : public DesktopServices {
 public:
     int MsgBox(const QString& text, int style) override;
-    void ShellExecuteDocument(const QString& verb, const QString& document, int showCode) override;
+    void ShellExecuteDocument(const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
     OsVersionRecord ReadOsVersion() override;

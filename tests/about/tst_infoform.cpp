@@ -37,7 +37,7 @@ QPointer<InfoForm> ShowInfoForm(ScriptedDesktop& desktop)
 QString LastShellDocument(const ScriptedDesktop& desktop)
 {
     const auto calls = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
-    return calls.isEmpty() ? QString() : calls.last().args.value(1);
+    return calls.isEmpty() ? QString() : calls.last().args.value(0);
 }
 
 QStringList PlacementCalls(const ScriptedDesktop& desktop)
@@ -336,8 +336,8 @@ void TestInfoForm::logoOpensHomePage()
     form->Btn(1)->click();
     const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(opened.size(), 2);
-    QCOMPARE(opened[0].args.value(1), Home);
-    QCOMPARE(opened[1].args.value(1), Home);
+    QCOMPARE(opened[0].args.value(0), Home);
+    QCOMPARE(opened[1].args.value(0), Home);
     QVERIFY(form->isVisible());
 }
 

@@ -381,7 +381,7 @@ void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing()
     const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     if (helpFileThere) {
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].args.value(1), QDir::toNativeSeparators(helpFile));
+        QCOMPARE(opened[0].args.value(0), QDir::toNativeSeparators(helpFile));
         QVERIFY(desktop.CallsOf(QStringLiteral("MsgBox")).isEmpty());
     } else {
         QVERIFY(opened.isEmpty());

@@ -131,9 +131,9 @@ int ScriptedDesktop::MsgBox(const QString& text, int style)
     return answer ? answer->button : MsgBoxResult::No;
 }
 
-void ScriptedDesktop::ShellExecuteDocument(const QString& verb, const QString& document, int showCode)
+void ScriptedDesktop::ShellExecuteDocument(const QString& document)
 {
-    Record(QStringLiteral("ShellExecuteDocument"), {verb, document, QString::number(showCode)});
+    Record(QStringLiteral("ShellExecuteDocument"), {document});
 }
 
 std::optional<QString> ScriptedDesktop::BrowseForFolder(QObject* owner, const QString& prompt)

@@ -37,17 +37,12 @@ void TestVersionTexts::appVersionText_data()
     QTest::addColumn<short>("major");
     QTest::addColumn<short>("minor");
     QTest::addColumn<short>("revision");
-    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("mode 0 behind a name") << short(1) << short(0) << short(102) << 0
-                                          << QStringLiteral(" (V1.0.102)");
-    QTest::newRow("mode 1 bare") << short(1) << short(0) << short(102) << 1
-                                 << QStringLiteral("1.0.102");
-    QTest::newRow("mode 2 empty") << short(1) << short(0) << short(102) << 2 << QString();
-    QTest::newRow("mode -1 empty") << short(1) << short(0) << short(102) << -1 << QString();
+    QTest::newRow("behind a name") << short(1) << short(0) << short(102)
+                                   << QStringLiteral(" (V1.0.102)");
     QTest::newRow("plain decimal, no padding or grouping")
-        << short(12) << short(3) << short(10045) << 0 << QStringLiteral(" (V12.3.10045)");
+        << short(12) << short(3) << short(10045) << QStringLiteral(" (V12.3.10045)");
 }
 
 void TestVersionTexts::appVersionText()
@@ -55,12 +50,11 @@ void TestVersionTexts::appVersionText()
     QFETCH(short, major);
     QFETCH(short, minor);
     QFETCH(short, revision);
-    QFETCH(int, mode);
     QFETCH(QString, expected);
 
     ScriptedDesktop desktop;
     desktop.version = {major, minor, revision};
-    QCOMPARE(GetAppVersionText(desktop, mode), expected);
+    QCOMPARE(GetAppVersionText(desktop), expected);
 }
 
 void TestVersionTexts::windowsVersion_data()

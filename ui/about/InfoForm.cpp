@@ -170,21 +170,20 @@ void InfoForm::OnBtnClick(int index)
         ShellOpen(desktop_,
                   QStringLiteral("mailto:") + Latin1(MakerInfo::SupportMail)
                       + QStringLiteral("?subject=") + desktop_.AppTitle()
-                      + GetAppVersionText(desktop_, 0) + QStringLiteral(" unter ")
-                      + GetSystemText(desktop_),
-                  0);
+                      + GetAppVersionText(desktop_) + QStringLiteral(" unter ")
+                      + GetSystemText(desktop_));
         break;
     case HomePageButton:
-        ShellOpen(desktop_, Latin1(MakerInfo::HomePage), 0);
+        ShellOpen(desktop_, Latin1(MakerInfo::HomePage));
         break;
     case RegistrationButton:
-        ShellOpen(desktop_, Latin1(MakerInfo::RegistrationPage), 0);
+        ShellOpen(desktop_, Latin1(MakerInfo::RegistrationPage));
         break;
     case CloseButton:
         close();
         break;
     case AboutMakerButton:
-        ShellOpen(desktop_, Latin1(MakerInfo::AboutMakerPage), 0);
+        ShellOpen(desktop_, Latin1(MakerInfo::AboutMakerPage));
         break;
     default:
         break;

@@ -195,7 +195,7 @@ void Form1::BtnClick(int index)
         desktop_.EndProgram();
         break;
     case HelpBtn:
-        QUASTSAMMLUNG::ShowHtmlHelp(desktop_, QString(), false);
+        QUASTSAMMLUNG::ShowHtmlHelp(desktop_);
         break;
     case InfoBtn:
         ShowInfoForm();
