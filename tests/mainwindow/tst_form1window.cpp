@@ -225,12 +225,6 @@ void Form1WindowTest::accessKeysTriggerTheirButtons()
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    // Alt+H presses "&Hilfe" (after the press is shown), which finds no help here.
-    desktop.ExpectMsgBox(MsgBoxResult::Ok);
-    QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
-    QTRY_VERIFY(desktop.AllAnswersUsed());
-    QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).size(), 1);
-
     // The two "&Pfad" buttons share P: it moves between them and opens nothing.
     QStringList focused;
     for (int i = 0; i < 2; ++i) {
@@ -239,7 +233,13 @@ void Form1WindowTest::accessKeysTriggerTheirButtons()
     }
     std::sort(focused.begin(), focused.end());
     QCOMPARE(focused, (QStringList{"Btn(4)", "Btn(5)"}));
-    QTest::qWait(300);
+
+    // Alt+H presses "&Hilfe" (after the press is shown), which finds no help
+    // here. A press that Alt+P had started would have come before it.
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(desktop.AllAnswersUsed());
+    QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).size(), 1);
     QVERIFY(desktop.CallsOf(QStringLiteral("BrowseForFolder")).isEmpty());
 
     // Alt+E presses "&Ende".
