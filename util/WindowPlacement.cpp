@@ -17,22 +17,14 @@ float HalfOfFreeSpace(float screen, float window)
     return static_cast<float>(freeSpace / 2);
 }
 
-void CenterByOuterSize(DesktopServices& desktop, QObject* form)
+}  // namespace
+
+void CenterForm(DesktopServices& desktop, QObject* form)
 {
     const float formWidth = desktop.FormWidth(form);
     desktop.SetFormLeft(form, HalfOfFreeSpace(desktop.ScreenWidth(), formWidth));
     const float formHeight = desktop.FormHeight(form);
     desktop.SetFormTop(form, HalfOfFreeSpace(desktop.ScreenHeight(), formHeight));
-}
-
-}  // namespace
-
-void CenterForm(DesktopServices& desktop, QObject* form)
-{
-    CenterByOuterSize(desktop, form);
-    // A window that is shown for the first time may get its frame and
-    // caption only afterwards; it is centred again by the size it then has.
-    desktop.WhenFramed(form, [&desktop, form] { CenterByOuterSize(desktop, form); });
 }
 
 }  // namespace QUASTSAMMLUNG

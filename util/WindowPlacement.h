@@ -6,8 +6,7 @@ class QObject;
 namespace QUASTSAMMLUNG {
 
 // Puts a top-level window in the middle of the screen (twips) by its outer
-// size, frame and caption included: now, and again once the window manager
-// has framed a window that it had not framed yet.
+// size, frame and caption included.
 void CenterForm(DesktopServices& desktop, QObject* form);
 
 }  // namespace QUASTSAMMLUNG

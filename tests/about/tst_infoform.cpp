@@ -68,7 +68,8 @@ private slots:
 
     void placement_data();
     void placement();
-    void centredAgainByTheFrameItGets();
+    void placedAgainByTheFrameItGets_data();
+    void placedAgainByTheFrameItGets();
 
     void linkButtonsOpenTheirTooltipTarget_data();
     void linkButtonsOpenTheirTooltipTarget();
@@ -250,14 +251,31 @@ void TestInfoForm::placement()
     QCOMPARE(PlacementCalls(desktop), calls);
 }
 
-// Framed only after it was shown, the dialog is centred again by its outer size.
-void TestInfoForm::centredAgainByTheFrameItGets()
+// Framed only after it was shown, the dialog is placed again by its outer
+// size: centred on a large screen, in the corner of a small one.
+void TestInfoForm::placedAgainByTheFrameItGets_data()
 {
+    QTest::addColumn<float>("screenWidthPixels");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("1920x1080: centred")
+        << 1920.f
+        << QStringList{"SetFormLeft 9600", "SetFormTop 4650",   // (28800 - 9600) / 2, ...
+                       "SetFormLeft 9585", "SetFormTop 4492"};  // (28800 - 9630) / 2, ...
+    QTest::newRow("640x1080: top-left corner")
+        << 640.f << QStringList{"SetFormTop 0", "SetFormLeft 0", "SetFormTop 0", "SetFormLeft 0"};
+}
+
+void TestInfoForm::placedAgainByTheFrameItGets()
+{
+    QFETCH(float, screenWidthPixels);
+    QFETCH(QStringList, calls);
+
     ScriptedDesktop desktop;
+    desktop.screenWidth = screenWidthPixels * 15;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     desktop.Frame(form, FormWidthTwips + 30, FormHeightTwips + 315);
-    QCOMPARE(desktop.forms[form].left, 9585.f);  // (28800 - 9630) / 2
-    QCOMPARE(desktop.forms[form].top, 4492.f);   // (16200 - 7215) / 2
+    QCOMPARE(PlacementCalls(desktop), calls);
 }
 
 void TestInfoForm::linkButtonsOpenTheirTooltipTarget_data()

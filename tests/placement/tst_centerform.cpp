@@ -11,7 +11,6 @@ class TestCenterForm : public QObject {
 private slots:
     void centres_data();
     void centres();
-    void centresAgainByTheFrameTheWindowGets();
 };
 
 void TestCenterForm::centres_data()
@@ -60,28 +59,6 @@ void TestCenterForm::centres()
     QCOMPARE(desktop.calls.size(), 2);
     QCOMPARE(desktop.calls[0].kind, QStringLiteral("SetFormLeft"));
     QCOMPARE(desktop.calls[1].kind, QStringLiteral("SetFormTop"));
-}
-
-// A window is shown before the window manager frames it: centred by its bare
-// size first, it is centred again, once, when frame and caption are there.
-void TestCenterForm::centresAgainByTheFrameTheWindowGets()
-{
-    ScriptedDesktop desktop;
-    QObject form;
-    desktop.screenWidth = 1280 * 15.0f;
-    desktop.screenHeight = 1024 * 15.0f;
-    desktop.forms[&form] = {0, 0, 607 * 15.0f, 222 * 15.0f};
-
-    CenterForm(desktop, &form);
-    QCOMPARE(desktop.forms[&form].left, 5047.f);  // (19200 - 9105) / 2
-    QCOMPARE(desktop.forms[&form].top, 6015.f);   // (15360 - 3330) / 2
-
-    desktop.Frame(&form, 609 * 15.0f, 243 * 15.0f);
-    QCOMPARE(desktop.forms[&form].left, 5032.f);  // (19200 - 9135) / 2
-    QCOMPARE(desktop.forms[&form].top, 5857.f);   // (15360 - 3645) / 2
-
-    desktop.Frame(&form, 611 * 15.0f, 250 * 15.0f);
-    QCOMPARE(desktop.CallsOf(QStringLiteral("SetFormTop")).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCenterForm)

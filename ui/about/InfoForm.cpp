@@ -137,6 +137,8 @@ void InfoForm::showEvent(QShowEvent* event)
 void InfoForm::Load()
 {
     PlaceOnScreen();
+    // Framed only now, the dialog is placed again by its outer size.
+    desktop_.WhenFramed(this, [this] { PlaceOnScreen(); });
 
     Btn(AboutMakerButton)->setToolTip(BrowserTip + Latin1(MakerInfo::AboutMakerPage));
     Btn(MailButton)->setToolTip(

@@ -176,6 +176,8 @@ void Form1::showEvent(QShowEvent* event)
     if (!shownBefore_) {
         shownBefore_ = true;
         QUASTSAMMLUNG::CenterForm(desktop_, this);
+        // Framed only now, the window is centred again by its outer size.
+        desktop_.WhenFramed(this, [this] { QUASTSAMMLUNG::CenterForm(desktop_, this); });
     }
 }
 
