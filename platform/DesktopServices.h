@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -72,8 +73,9 @@ public:
     virtual int MsgBox(const QString& text, int style) = 0;
 
     // Hands a document, web address or mailto: link to the user's default
-    // program. Does not wait and reports nothing.
-    virtual void ShellExecuteDocument(const QString& verb, const QString& document, int showCode) = 0;
+    // program, which opens it in a normal window. Does not wait and reports
+    // nothing.
+    virtual void ShellExecuteDocument(const QString& document) = 0;
 
     // Modal folder browser. nullopt when cancelled; an empty text when the
     // confirmed item has no file-system path.
@@ -83,6 +85,8 @@ public:
     virtual std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) = 0;
 
     virtual OsVersionRecord ReadOsVersion() = 0;
+    // The running system's name, e.g. "Windows" or "Linux".
+    virtual QString OsName() = 0;
 
     // Folder of the running executable, no trailing separator except for a root.
     virtual QString AppPath() = 0;
@@ -98,6 +102,10 @@ public:
     virtual float FormHeight(QObject* form) = 0;
     virtual void SetFormLeft(QObject* form, float twips) = 0;
     virtual void SetFormTop(QObject* form, float twips) = 0;
+    // Calls framed once if the window manager frames the shown window after
+    // the call, so that its outer size changes; not at all when the window
+    // had its frame already or never gets one.
+    virtual void WhenFramed(QObject* form, std::function<void()> framed) = 0;
 
     virtual QDateTime Now() = 0;
 

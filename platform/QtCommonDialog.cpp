@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 
 void QtCommonDialog::ShowOpen()
 {
@@ -33,21 +32,7 @@ void QtCommonDialog::Prepare(QFileDialog& dialog) const
         dialog.selectNameFilter(filters[filterIndex_ - 1]);
     if (!initDir_.isEmpty())
         dialog.setDirectory(initDir_);
-    OfferFileName(dialog);
-}
-
-// A file name that names an existing file opens the dialog at that file.
-// Any other name, such as a path relative to the site's root, is offered as
-// typed text in the initial folder, where the dialog resolves it on accept.
-void QtCommonDialog::OfferFileName(QFileDialog& dialog) const
-{
-    const QFileInfo file(fileName_);
-    if (file.isAbsolute() && file.isFile()) {
-        dialog.selectFile(file.absoluteFilePath());
-        return;
-    }
-    QString typed = QDir::fromNativeSeparators(fileName_);
-    while (typed.startsWith(u'/'))
-        typed.remove(0, 1);
-    dialog.selectFile(typed);
+    // A full path opens the dialog in the file's folder with its name
+    // filled in; a bare name is filled in for the initial folder.
+    dialog.selectFile(QDir::fromNativeSeparators(fileName_));
 }

@@ -29,7 +29,6 @@ public:
 
 private:
     void Prepare(QFileDialog& dialog) const;
-    void OfferFileName(QFileDialog& dialog) const;
 
     QPointer<QWidget> owner_;
     QString fileName_;

@@ -1,5 +1,6 @@
 #include "QtDesktopServices.h"
 
+#include "FrameWatcher.h"
 #include "MessageBoxStyle.h"
 #include "OsVersion.h"
 #include "ProgramInfo.h"
@@ -49,6 +50,8 @@ int QtDesktopServices::MsgBox(const QString& text, int style)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(AppTitle());
+    // The texts name paths and files, which may look like markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(MessageBoxText(text));
     ApplyMessageBoxStyle(box, style);
     box.exec();
@@ -56,8 +59,8 @@ int QtDesktopServices::MsgBox(const QString& text, int style)
 }
 
 // Qt opens every document in a normal window of its default program and
-// does not wait, so the verb "Open" and the show code need no translation.
-void QtDesktopServices::ShellExecuteDocument(const QString&, const QString& document, int)
+// does not wait.
+void QtDesktopServices::ShellExecuteDocument(const QString& document)
 {
     QDesktopServices::openUrl(ShellTargetUrl(document));
 }
@@ -82,6 +85,11 @@ std::unique_ptr<CommonDialog> QtDesktopServices::CreateCommonDialog(QObject* own
 OsVersionRecord QtDesktopServices::ReadOsVersion()
 {
     return QUASTSAMMLUNG::KernelReleaseVersion(QSysInfo::kernelVersion());
+}
+
+QString QtDesktopServices::OsName()
+{
+    return QUASTSAMMLUNG::KernelName(QSysInfo::kernelType());
 }
 
 QString QtDesktopServices::AppPath()
@@ -147,6 +155,12 @@ void QtDesktopServices::SetFormTop(QObject* form, float twips)
         const int top = ScreenGeometry().top() + qRound(twips / TwipsPerPixelY());
         widget->move(widget->pos().x(), top);
     }
+}
+
+void QtDesktopServices::WhenFramed(QObject* form, std::function<void()> framed)
+{
+    if (QWidget* widget = WidgetOf(form); widget && widget->isWindow())
+        new FrameWatcher(widget, std::move(framed));
 }
 
 QDateTime QtDesktopServices::Now()

@@ -10,10 +10,11 @@ class QWidget;
 class QtDesktopServices : public DesktopServices {
 public:
     int MsgBox(const QString& text, int style) override;
-    void ShellExecuteDocument(const QString& verb, const QString& document, int showCode) override;
+    void ShellExecuteDocument(const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
     OsVersionRecord ReadOsVersion() override;
+    QString OsName() override;
     QString AppPath() override;
     ProgramVersion AppVersion() override;
     QString AppTitle() override;
@@ -25,6 +26,7 @@ public:
     float FormHeight(QObject* form) override;
     void SetFormLeft(QObject* form, float twips) override;
     void SetFormTop(QObject* form, float twips) override;
+    void WhenFramed(QObject* form, std::function<void()> framed) override;
     QDateTime Now() override;
     void EndProgram() override;
 };

@@ -11,5 +11,11 @@ QUrl ShellTargetUrl(const QString& document)
     // are; tolerant parsing percent-encodes them on the way out.
     if (document.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
         return QUrl(document, QUrl::TolerantMode);
-    return QUrl::fromUserInput(document);
+    // An address written without a scheme is opened over https; one that
+    // names its scheme keeps it.
+    QUrl url = QUrl::fromUserInput(document);
+    if (url.scheme() == QLatin1String("http")
+        && !document.startsWith(QLatin1String("http:"), Qt::CaseInsensitive))
+        url.setScheme(QStringLiteral("https"));
+    return url;
 }

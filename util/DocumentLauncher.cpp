@@ -10,14 +10,9 @@ namespace QUASTSAMMLUNG {
 
 namespace {
 
-constexpr std::int16_t NormalWindow = 1;
-
-// The first help file found: the given path, then hilfe.htm, then
-// index.htm in the program's folder; empty when there is none.
-QString FindHelpFile(DesktopServices& desktop, const QString& path)
+// The first help file found in the program's folder; empty when there is none.
+QString FindHelpFile(DesktopServices& desktop)
 {
-    if (!path.isEmpty() && FileExists(path))
-        return path;
     for (const char* name : {"hilfe.htm", "index.htm"}) {
         const QString candidate = GetAppDir(desktop) + QLatin1String(name);
         if (FileExists(candidate))
@@ -28,28 +23,25 @@ QString FindHelpFile(DesktopServices& desktop, const QString& path)
 
 }  // namespace
 
-void ShellOpen(DesktopServices& desktop, const QString& document, std::int16_t showCode)
+void ShellOpen(DesktopServices& desktop, const QString& document)
 {
-    desktop.ShellExecuteDocument(QStringLiteral("Open"), document, showCode == 0 ? NormalWindow : showCode);
+    desktop.ShellExecuteDocument(document);
 }
 
-void ShowHtmlHelp(DesktopServices& desktop, const QString& path, bool announce)
+void ShowHtmlHelp(DesktopServices& desktop)
 {
-    const QString helpFile = FindHelpFile(desktop, path);
+    const QString helpFile = FindHelpFile(desktop);
     if (helpFile.isEmpty()) {
         desktop.MsgBox(QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."),
                        MsgBoxStyle::Information);
         return;
     }
-    ShellOpen(desktop, helpFile, 0);
-    if (announce)
-        desktop.MsgBox(QStringLiteral("HTML-Hilfetext wurde an den Standard-Browser geschickt ..."),
-                       MsgBoxStyle::Information);
+    ShellOpen(desktop, helpFile);
 }
 
 void OpenMakerHomePage(DesktopServices& desktop)
 {
-    ShellOpen(desktop, QString::fromLatin1(MakerInfo::HomePage), 0);
+    ShellOpen(desktop, QString::fromLatin1(MakerInfo::HomePage));
 }
 
 QString GetAppDir(DesktopServices& desktop)

@@ -2,17 +2,16 @@
 
 #include <QString>
 
-#include <cstdint>
-
 class DesktopServices;
 
 namespace QUASTSAMMLUNG {
 
-// Asks the shell to open a document or address; show code 0 means normal.
-void ShellOpen(DesktopServices& desktop, const QString& document, std::int16_t showCode);
+// Asks the shell to open a document or address in a normal window.
+void ShellOpen(DesktopServices& desktop, const QString& document);
 
-// Opens path, else hilfe.htm, else index.htm from the program folder.
-void ShowHtmlHelp(DesktopServices& desktop, const QString& path, bool announce);
+// Opens hilfe.htm, else index.htm from the program folder, or says that
+// there is no help.
+void ShowHtmlHelp(DesktopServices& desktop);
 
 void OpenMakerHomePage(DesktopServices& desktop);
 

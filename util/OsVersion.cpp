@@ -22,4 +22,13 @@ OsVersionRecord KernelReleaseVersion(const QString& release)
             SeparateFieldsPlatform};
 }
 
+QString KernelName(const QString& kernelType)
+{
+    if (kernelType == QLatin1String("winnt"))
+        return QStringLiteral("Windows");
+    if (kernelType == QLatin1String("linux"))
+        return QStringLiteral("Linux");
+    return kernelType;
+}
+
 }  // namespace QUASTSAMMLUNG

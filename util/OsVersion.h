@@ -12,4 +12,8 @@ namespace QUASTSAMMLUNG {
 // all-zero record of a failed version query.
 OsVersionRecord KernelReleaseVersion(const QString& release);
 
+// The system's name for a kernel type as Qt reports it ("winnt", "linux"):
+// "Windows", "Linux", or the kernel type itself for any other system.
+QString KernelName(const QString& kernelType);
+
 }  // namespace QUASTSAMMLUNG

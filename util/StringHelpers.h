@@ -4,17 +4,11 @@
 
 namespace QUASTSAMMLUNG {
 
-// The path with exactly one trailing backslash added unless its last
-// character already is a backslash. Only the backslash counts.
-QString AddBackslash(const QString& path);
-
-// The same rule for any separator character, e.g. '/' on Linux.
+// The path with exactly one trailing separator (e.g. '\\' on Windows, '/'
+// on Linux) added unless its last character already is that separator.
 QString AddSeparator(const QString& path, QChar separator);
 
 // The text up to (not including) its first NUL character.
 QString CutAtNul(const QString& text);
-
-// The text when flag is true, else the empty text.
-QString TextIf(const QString& text, bool flag);
 
 }  // namespace QUASTSAMMLUNG

@@ -12,21 +12,10 @@ constexpr std::uint32_t PackedBuildPlatform = 1;
 
 }  // namespace
 
-QString GetAppVersionText(DesktopServices& desktop, std::int32_t mode)
+QString GetAppVersionText(DesktopServices& desktop)
 {
     const ProgramVersion version = desktop.AppVersion();
-    const QString dotted = QStringLiteral("%1.%2.%3")
-                               .arg(version.major)
-                               .arg(version.minor)
-                               .arg(version.revision);
-    switch (mode) {
-    case 0:
-        return QStringLiteral(" (V") + dotted + QLatin1Char(')');
-    case 1:
-        return dotted;
-    default:
-        return {};
-    }
+    return QStringLiteral(" (V%1.%2.%3)").arg(version.major).arg(version.minor).arg(version.revision);
 }
 
 std::int32_t GetWindowsVersionNumber(DesktopServices& desktop)
@@ -51,6 +40,11 @@ QString GetWindowsVersionText(DesktopServices& desktop)
         .arg(packed >> 24)
         .arg((packed >> 16) & 255u)
         .arg(packed & 65535u);
+}
+
+QString GetSystemText(DesktopServices& desktop)
+{
+    return desktop.OsName() + QLatin1Char(' ') + GetWindowsVersionText(desktop);
 }
 
 }  // namespace QUASTSAMMLUNG

@@ -15,13 +15,17 @@ public:
     VersionOverflow() : std::overflow_error("Überlauf") {}
 };
 
-// mode 0: " (V1.0.102)", mode 1: "1.0.102", any other mode: empty.
-QString GetAppVersionText(DesktopServices& desktop, std::int32_t mode);
+// The program's version as shown behind its name: " (V1.0.102)".
+QString GetAppVersionText(DesktopServices& desktop);
 
 // major << 24 | minor << 16 | build, asked anew at every call.
 std::int32_t GetWindowsVersionNumber(DesktopServices& desktop);
 
 // "major.minor.build" of GetWindowsVersionNumber.
 QString GetWindowsVersionText(DesktopServices& desktop);
+
+// The running system's name and version text, e.g. "Windows 10.0.19045" or
+// "Linux 6.1.0".
+QString GetSystemText(DesktopServices& desktop);
 
 }  // namespace QUASTSAMMLUNG

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -42,6 +43,7 @@ private slots:
     void closedDialogIsBuiltAfresh();
     void endClosesAboutDialogAndEndsProgram();
     void closingMainWindowAloneKeepsProgramRunning();
+    void bothWindowsCentredByTheirOuterSize();
 };
 
 void TestInfoCommand::cleanup()
@@ -140,6 +142,38 @@ void TestInfoCommand::closingMainWindowAloneKeepsProgramRunning()
     QCOMPARE(exitCode, 0);
     QVERIFY(!infoOpenWhenLastWindowClosed);
     QVERIFY(!desktop.ended);
+}
+
+namespace {
+
+// Where a window of this outer size sits when centred on the screen.
+QPoint CentredTopLeft(const QRect& screen, const QSize& outer)
+{
+    return screen.topLeft()
+        + QPoint((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+}
+
+}  // namespace
+
+// On the real desktop services, frame and caption count: the frame's
+// top-left corner is where the outer size centres it.
+void TestInfoCommand::bothWindowsCentredByTheirOuterSize()
+{
+    QtDesktopServices desktop;
+    auto* form1 = new Form1(desktop);
+    form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form1));
+    const QRect screen = form1->screen()->geometry();
+    QVERIFY(form1->frameGeometry().size() != form1->size());  // the platform frames windows
+    QTRY_COMPARE(form1->frameGeometry().topLeft(),
+                 CentredTopLeft(screen, form1->frameGeometry().size()));
+
+    form1->Btn(Form1::InfoBtn)->click();
+    QCOMPARE(OpenInfoForms().size(), 1);
+    InfoForm* about = OpenInfoForms().first();
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QTRY_COMPARE(about->frameGeometry().topLeft(),
+                 CentredTopLeft(screen, about->frameGeometry().size()));
 }
 
 QTEST_MAIN(TestInfoCommand)

@@ -6,12 +6,19 @@
 #include "TextFit.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QSvgRenderer>
 #include <QTest>
+
+// The ways a user closes the dialog.
+enum class CloseBy { Button, CloseBox, Escape };
+
+Q_DECLARE_METATYPE(OsVersionRecord)
+Q_DECLARE_METATYPE(CloseBy)
 
 namespace {
 
@@ -33,7 +40,7 @@ QPointer<InfoForm> ShowInfoForm(ScriptedDesktop& desktop)
 QString LastShellDocument(const ScriptedDesktop& desktop)
 {
     const auto calls = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
-    return calls.isEmpty() ? QString() : calls.last().args.value(1);
+    return calls.isEmpty() ? QString() : calls.last().args.value(0);
 }
 
 QStringList PlacementCalls(const ScriptedDesktop& desktop)
@@ -69,13 +76,17 @@ private slots:
 
     void placement_data();
     void placement();
+    void placedAgainByTheFrameItGets_data();
+    void placedAgainByTheFrameItGets();
 
     void linkButtonsOpenTheirTooltipTarget_data();
     void linkButtonsOpenTheirTooltipTarget();
+    void mailLinkCarriesVersionsUnescaped_data();
     void mailLinkCarriesVersionsUnescaped();
     void logoOpensHomePage();
     void closingUnloads_data();
     void closingUnloads();
+    void screenReadersMeetADialog();
 };
 
 void TestInfoForm::cleanup()
@@ -314,6 +325,33 @@ void TestInfoForm::placement()
     QCOMPARE(PlacementCalls(desktop), calls);
 }
 
+// Framed only after it was shown, the dialog is placed again by its outer
+// size: centred on a large screen, in the corner of a small one.
+void TestInfoForm::placedAgainByTheFrameItGets_data()
+{
+    QTest::addColumn<float>("screenWidthPixels");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("1920x1080: centred")
+        << 1920.f
+        << QStringList{"SetFormLeft 9600", "SetFormTop 4650",   // (28800 - 9600) / 2, ...
+                       "SetFormLeft 9585", "SetFormTop 4492"};  // (28800 - 9630) / 2, ...
+    QTest::newRow("640x1080: top-left corner")
+        << 640.f << QStringList{"SetFormTop 0", "SetFormLeft 0", "SetFormTop 0", "SetFormLeft 0"};
+}
+
+void TestInfoForm::placedAgainByTheFrameItGets()
+{
+    QFETCH(float, screenWidthPixels);
+    QFETCH(QStringList, calls);
+
+    ScriptedDesktop desktop;
+    desktop.screenWidth = screenWidthPixels * 15;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    desktop.Frame(form, FormWidthTwips + 30, FormHeightTwips + 315);
+    QCOMPARE(PlacementCalls(desktop), calls);
+}
+
 void TestInfoForm::linkButtonsOpenTheirTooltipTarget_data()
 {
     QTest::addColumn<int>("index");
@@ -341,10 +379,29 @@ void TestInfoForm::linkButtonsOpenTheirTooltipTarget()
     QCOMPARE(form->Btn(3)->toolTip(), QStringLiteral("... bringt Sie zurück zum Programm"));
 }
 
+// The subject names the system the program runs on.
+void TestInfoForm::mailLinkCarriesVersionsUnescaped_data()
+{
+    QTest::addColumn<QString>("osName");
+    QTest::addColumn<OsVersionRecord>("osVersion");
+    QTest::addColumn<QString>("subject");
+
+    QTest::newRow("Windows 98") << QStringLiteral("Windows")
+                                << OsVersionRecord{0, 0, 4u << 24 | 950u, 1}
+                                << QStringLiteral("Seitenlotse (V1.0.102) unter Windows 4.0.950");
+    QTest::newRow("Linux") << QStringLiteral("Linux") << OsVersionRecord{6, 18, 44, 2}
+                           << QStringLiteral("Seitenlotse (V1.0.102) unter Linux 6.18.44");
+}
+
 void TestInfoForm::mailLinkCarriesVersionsUnescaped()
 {
+    QFETCH(QString, osName);
+    QFETCH(OsVersionRecord, osVersion);
+    QFETCH(QString, subject);
+
     ScriptedDesktop desktop;
-    desktop.osVersion = {0, 0, 4u << 24 | 950u, 1};
+    desktop.osName = osName;
+    desktop.osVersion = osVersion;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     QCOMPARE(form->Btn(0)->toolTip(),
              QStringLiteral("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter "
@@ -352,8 +409,7 @@ void TestInfoForm::mailLinkCarriesVersionsUnescaped()
 
     form->Btn(0)->click();
     QCOMPARE(LastShellDocument(desktop),
-             QStringLiteral("mailto:support@zeltwerk.example"
-                            "?subject=Seitenlotse (V1.0.102) unter Windows 4.0.950"));
+             QStringLiteral("mailto:support@zeltwerk.example?subject=") + subject);
     QVERIFY(form->isVisible());
 }
 
@@ -372,31 +428,54 @@ void TestInfoForm::logoOpensHomePage()
     form->Btn(1)->click();
     const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(opened.size(), 2);
-    QCOMPARE(opened[0].args.value(1), Home);
-    QCOMPARE(opened[1].args.value(1), Home);
+    QCOMPARE(opened[0].args.value(0), Home);
+    QCOMPARE(opened[1].args.value(0), Home);
     QVERIFY(form->isVisible());
 }
 
 void TestInfoForm::closingUnloads_data()
 {
-    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<CloseBy>("way");
 
-    QTest::newRow("Fenster &schliessen") << true;
-    QTest::newRow("close box") << false;
+    QTest::newRow("Fenster &schliessen") << CloseBy::Button;
+    QTest::newRow("close box") << CloseBy::CloseBox;
+    QTest::newRow("Escape") << CloseBy::Escape;
 }
 
 void TestInfoForm::closingUnloads()
 {
-    QFETCH(bool, byButton);
+    QFETCH(CloseBy, way);
 
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
-    if (byButton)
+    switch (way) {
+    case CloseBy::Button:
         form->Btn(3)->click();
-    else
+        break;
+    case CloseBy::CloseBox:
         form->close();
+        break;
+    case CloseBy::Escape:
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        break;
+    }
     QTRY_VERIFY(form.isNull());
     QVERIFY(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).isEmpty());
+}
+
+// Announced as a dialog, not as an anonymous pane, and still without owner.
+void TestInfoForm::screenReadersMeetADialog()
+{
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(form.data());
+    QVERIFY(dialog);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Info über Seitenlotse"));
+    QVERIFY(!form->parentWidget());
+    QVERIFY(!form->isModal());
 }
 
 QTEST_MAIN(TestInfoForm)

@@ -16,8 +16,6 @@ using namespace QUASTSAMMLUNG;
 namespace {
 
 const QString NotFound = QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ...");
-const QString Announced =
-    QStringLiteral("HTML-Hilfetext wurde an den Standard-Browser geschickt ...");
 
 // The launcher's visible effects in order: "open <document>" for a shell
 // request, with the program folder's prefix cut off, and the text of each
@@ -27,7 +25,7 @@ QStringList Effects(const ScriptedDesktop& desktop, const QString& prefix)
     QStringList effects;
     for (const auto& call : desktop.calls) {
         if (call.kind == QLatin1String("ShellExecuteDocument"))
-            effects.append(QStringLiteral("open ") + QString(call.args.value(1)).remove(0, prefix.size()));
+            effects.append(QStringLiteral("open ") + QString(call.args.value(0)).remove(0, prefix.size()));
         else if (call.kind == QLatin1String("MsgBox"))
             effects.append(call.args.value(0));
     }
@@ -56,40 +54,25 @@ private slots:
 };
 
 // Files in the program folder: "h" hilfe.htm, "i" index.htm, "H" a hidden
-// hilfe.htm (Windows only), "D" a folder named hilfe.htm, "o" other.htm.
-// Path: "" none, "other.htm" or "missing.htm" in the program folder.
+// hilfe.htm (Windows only), "D" a folder named hilfe.htm.
 void DocumentLauncherTest::showHtmlHelp_data()
 {
     QTest::addColumn<QString>("files");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("announce");
     QTest::addColumn<QStringList>("effects");  // "open <name>" or a message
 
     const auto open = [](const char* name) { return QStringLiteral("open ") + QLatin1String(name); };
-    QTest::newRow("hilfe.htm opens silently") << "hi" << "" << false << QStringList{open("hilfe.htm")};
-    QTest::newRow("only index.htm") << "i" << "" << false << QStringList{open("index.htm")};
-    QTest::newRow("neither: not-found message") << "" << "" << false << QStringList{NotFound};
-    QTest::newRow("folder named hilfe.htm is no file") << "Di" << "" << false
-                                                       << QStringList{open("index.htm")};
-    QTest::newRow("given file wins over hilfe.htm") << "ho" << "other.htm" << false
-                                                    << QStringList{open("other.htm")};
-    QTest::newRow("missing given file falls back silently") << "i" << "missing.htm" << false
-                                                            << QStringList{open("index.htm")};
-    QTest::newRow("announce follows the request") << "h" << "" << true
-                                                  << QStringList{open("hilfe.htm"), Announced};
-    QTest::newRow("announce without help: only not found") << "" << "" << true
-                                                           << QStringList{NotFound};
+    QTest::newRow("hilfe.htm opens silently") << "hi" << QStringList{open("hilfe.htm")};
+    QTest::newRow("only index.htm") << "i" << QStringList{open("index.htm")};
+    QTest::newRow("neither: not-found message") << "" << QStringList{NotFound};
+    QTest::newRow("folder named hilfe.htm is no file") << "Di" << QStringList{open("index.htm")};
 #ifdef Q_OS_WIN
-    QTest::newRow("hidden hilfe.htm counts as missing") << "Hi" << "" << false
-                                                        << QStringList{open("index.htm")};
+    QTest::newRow("hidden hilfe.htm counts as missing") << "Hi" << QStringList{open("index.htm")};
 #endif
 }
 
 void DocumentLauncherTest::showHtmlHelp()
 {
     QFETCH(QString, files);
-    QFETCH(QString, path);
-    QFETCH(bool, announce);
     QFETCH(QStringList, effects);
 
     QTemporaryDir appDir;
@@ -100,8 +83,6 @@ void DocumentLauncherTest::showHtmlHelp()
         WriteFixtureFile(prefix + QStringLiteral("hilfe.htm"));
     if (files.contains(u'i'))
         WriteFixtureFile(prefix + QStringLiteral("index.htm"));
-    if (files.contains(u'o'))
-        WriteFixtureFile(prefix + QStringLiteral("other.htm"));
     if (files.contains(u'D'))
         QVERIFY(QDir(appDir.path()).mkdir(QStringLiteral("hilfe.htm")));
 #ifdef Q_OS_WIN
@@ -117,45 +98,35 @@ void DocumentLauncherTest::showHtmlHelp()
             desktop.ExpectMsgBox(MsgBoxResult::Ok);
     }
 
-    ShowHtmlHelp(desktop, path.isEmpty() ? QString() : prefix + path, announce);
+    ShowHtmlHelp(desktop);
 
     QCOMPARE(Effects(desktop, prefix), effects);
     for (const auto& call : desktop.CallsOf(QStringLiteral("MsgBox")))
         QCOMPARE(call.args.value(1), QString::number(MsgBoxStyle::Information));
-    for (const auto& call : desktop.CallsOf(QStringLiteral("ShellExecuteDocument"))) {
-        QVERIFY(call.args.value(1).startsWith(prefix));
-        QCOMPARE(call.args.value(0), QStringLiteral("Open"));
-        QCOMPARE(call.args.value(2), QStringLiteral("1"));
-    }
+    for (const auto& call : desktop.CallsOf(QStringLiteral("ShellExecuteDocument")))
+        QVERIFY(call.args.value(0).startsWith(prefix));
     QVERIFY(desktop.AllAnswersUsed());
 }
 
 void DocumentLauncherTest::shellOpenPassesTheDocumentUnchanged_data()
 {
     QTest::addColumn<QString>("document");
-    QTest::addColumn<int>("showCode");
-    QTest::addColumn<int>("passedShowCode");
 
-    QTest::newRow("0 means a normal window") << "www.zeltwerk.example" << 0 << 1;
-    QTest::newRow("other codes pass unchanged") << "www.zeltwerk.example/register" << 3 << 3;
+    QTest::newRow("bare host") << "www.zeltwerk.example";
     QTest::newRow("mailto with blanks and parentheses")
-        << "mailto:support@zeltwerk.example?subject=Seitenlotse (V1.0.102) unter Windows 6.1.7601"
-        << 0 << 1;
+        << "mailto:support@zeltwerk.example?subject=Seitenlotse (V1.0.102) unter Windows 6.1.7601";
 }
 
 void DocumentLauncherTest::shellOpenPassesTheDocumentUnchanged()
 {
     QFETCH(QString, document);
-    QFETCH(int, showCode);
-    QFETCH(int, passedShowCode);
 
     ScriptedDesktop desktop;
-    ShellOpen(desktop, document, static_cast<std::int16_t>(showCode));
+    ShellOpen(desktop, document);
 
     const auto calls = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls[0].args,
-             (QStringList{QStringLiteral("Open"), document, QString::number(passedShowCode)}));
+    QCOMPARE(calls[0].args, QStringList{document});
 }
 
 void DocumentLauncherTest::makerHomePageOpensTheBareHost()
@@ -164,8 +135,7 @@ void DocumentLauncherTest::makerHomePageOpensTheBareHost()
     OpenMakerHomePage(desktop);
     const auto calls = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls[0].args, (QStringList{QStringLiteral("Open"),
-                                         QStringLiteral("www.zeltwerk.example"), QStringLiteral("1")}));
+    QCOMPARE(calls[0].args, QStringList{QStringLiteral("www.zeltwerk.example")});
 }
 
 void DocumentLauncherTest::appDirEndsWithOneSeparatorAndIsAskedAnew()

@@ -19,10 +19,18 @@ struct WindowState {
     bool operator==(const WindowState&) const = default;
 };
 
+// A label of the window by its name, e.g. "LocalWebRootLBL".
+inline const QLabel* LabelOf(const Form1& form, const char* name)
+{
+    return form.findChild<const QLabel*>(QLatin1String(name));
+}
+
 inline WindowState StateOf(const Form1& form)
 {
-    return {form.LocalWebRootLBL()->text(), form.Users404PageLBL()->text(),
-            form.Btn(Form1::StartBtn)->isEnabled()};
+    const QLabel* webRoot = LabelOf(form, "LocalWebRootLBL");
+    const QLabel* page = LabelOf(form, "Users404PageLBL");
+    return {webRoot ? webRoot->text() : QStringLiteral("<fehlt>"),
+            page ? page->text() : QStringLiteral("<fehlt>"), form.Btn(Form1::StartBtn)->isEnabled()};
 }
 
 inline char* toString(const WindowState& state)

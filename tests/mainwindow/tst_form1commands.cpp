@@ -60,11 +60,11 @@ QString FirstOpening(const QString& root)
         .arg(RootText(root), PageTitle, PageFilter);
 }
 
-QString RepeatedOpening(const QString& pageText)
+QString RepeatedOpening(const QString& pagePath)
 {
     return QStringLiteral("SetFileName(%1) SetCancelError(true) SetDialogTitle(%2) "
                           "SetFlags(530436) SetFilter(%3) SetFilterIndex(1)")
-        .arg(pageText, PageTitle, PageFilter);
+        .arg(pagePath, PageTitle, PageFilter);
 }
 
 QStringList MessageTexts(const ScriptedDesktop& desktop)
@@ -240,8 +240,9 @@ void Form1CommandsTest::pageChoice()
     QCOMPARE(StateOf(form), (WindowState{RootText(root_), PageText(page), true}));
     const QStringList newOpenings = DialogOpenings(desktop).mid(openingsBefore);
     QCOMPARE(newOpenings.size(), openings);
+    // The chosen page is offered by its full path inside the web root.
     for (const QString& opening : newOpenings)
-        QCOMPARE(opening, RepeatedOpening(PageText(QStringLiteral("fehler/404.htm"))));
+        QCOMPARE(opening, RepeatedOpening(NativeJoin(root_, QStringLiteral("fehler/404.htm"))));
     const auto boxes = desktop.CallsOf(QStringLiteral("MsgBox"));
     QCOMPARE(boxes.size(), questions);
     for (const auto& box : boxes)
@@ -388,7 +389,7 @@ void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing()
     const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     if (helpFileThere) {
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].args.value(1), QDir::toNativeSeparators(helpFile));
+        QCOMPARE(opened[0].args.value(0), QDir::toNativeSeparators(helpFile));
         QVERIFY(desktop.CallsOf(QStringLiteral("MsgBox")).isEmpty());
     } else {
         QVERIFY(opened.isEmpty());

@@ -1,5 +1,6 @@
 #include "ApplicationFont.h"
 #include "Form1.h"
+#include "MainWindowSteps.h"
 #include "PathLabel.h"
 #include "PictureFit.h"
 #include "ScriptedDesktop.h"
@@ -75,11 +76,13 @@ private slots:
     void pathsShowLiterally();
     void captionsFontsAndPictures();
     void screenReaderNames();
+    void screenReadersHearAFrameAndWhatEachPathButtonChooses();
     void tabRunsThroughTheSixButtonsInOrder();
     void accessKeysTriggerTheirButtons();
     void buttonGroupHoldsExactlyTheSixIndices();
     void logoOpensTheMakerHomePageAndLeftPictureDoesNothing();
     void centredWhenFirstShownOnly();
+    void centredAgainByTheFrameItGets();
 };
 
 void Form1WindowTest::opensWithNothingChosen()
@@ -90,8 +93,8 @@ void Form1WindowTest::opensWithNothingChosen()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QCOMPARE(form.windowTitle(), QStringLiteral("Seitenlotse"));
-    QCOMPARE(form.LocalWebRootLBL()->text(), QStringLiteral("(kein)"));
-    QCOMPARE(form.Users404PageLBL()->text(), QStringLiteral("(kein)"));
+    QCOMPARE(LabelOf(form, "LocalWebRootLBL")->text(), QStringLiteral("(kein)"));
+    QCOMPARE(LabelOf(form, "Users404PageLBL")->text(), QStringLiteral("(kein)"));
     QVERIFY(!form.Btn(Form1::StartBtn)->isEnabled());
     for (int index : {4, 5, 9, 10, 25})
         QVERIFY2(form.Btn(index)->isEnabled(), qPrintable(QString::number(index)));
@@ -240,10 +243,10 @@ void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable()
     desktop.ExpectFolder(root);
     form.Btn(Form1::ChooseWebRootBtn)->click();
 
-    auto* label = qobject_cast<PathLabel*>(form.LocalWebRootLBL());
+    auto* label = form.findChild<PathLabel*>(QStringLiteral("LocalWebRootLBL"));
     QVERIFY(label);
     QCOMPARE(label->text(), root);
-    QVERIFY(qobject_cast<PathLabel*>(form.Users404PageLBL()));
+    QVERIFY(form.findChild<PathLabel*>(QStringLiteral("Users404PageLBL")));
     const QString shown = label->ShownText();
     if (!elided) {
         QCOMPARE(shown, root);
@@ -292,7 +295,7 @@ void Form1WindowTest::pathsShowLiterally()
     desktop.ExpectFolder(root);
     form.Btn(Form1::ChooseWebRootBtn)->click();
 
-    auto* label = qobject_cast<PathLabel*>(form.LocalWebRootLBL());
+    auto* label = form.findChild<PathLabel*>(QStringLiteral("LocalWebRootLBL"));
     QVERIFY(label);
     QCOMPARE(label->textFormat(), Qt::PlainText);
     QCOMPARE(label->ShownText(), root);
@@ -342,13 +345,45 @@ void Form1WindowTest::screenReaderNames()
     QVERIFY(!Child(form, "Image1")->accessibleName().isEmpty());
     QVERIFY(!Child(form, "Image3")->accessibleName().isEmpty());
     // The labels are read by their text, which no name may hide.
-    QVERIFY(form.LocalWebRootLBL()->accessibleName().isEmpty());
-    QVERIFY(form.Users404PageLBL()->accessibleName().isEmpty());
+    QVERIFY(LabelOf(form, "LocalWebRootLBL")->accessibleName().isEmpty());
+    QVERIFY(LabelOf(form, "Users404PageLBL")->accessibleName().isEmpty());
     // The two "&Pfad" buttons are told apart by their frames.
     QCOMPARE(form.Btn(4)->accessibleDescription(),
              qobject_cast<QGroupBox*>(Child(form, "Frame1(0)"))->title());
     QCOMPARE(form.Btn(5)->accessibleDescription(),
              qobject_cast<QGroupBox*>(Child(form, "Frame1(1)"))->title());
+}
+
+// What a screen reader announces: the window as a frame with its title,
+// each "&Pfad" button by its caption and what it chooses, and the
+// decorative picture by a short name.
+void Form1WindowTest::screenReadersHearAFrameAndWhatEachPathButtonChooses()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Seitenlotse"));
+
+    const QList<std::pair<int, QString>> pathButtons{
+        {Form1::ChooseWebRootBtn, QStringLiteral("Pfad des Web-Hauptverzeichnisses wählen")},
+        {Form1::Choose404PageBtn, QStringLiteral("Pfad der 404-Seite wählen")}};
+    for (const auto& [index, name] : pathButtons) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form.Btn(index));
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), name);
+    }
+
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Child(form, "Image3"));
+    QVERIFY(picture);
+    const QString pictureName = picture->text(QAccessible::Name);
+    QVERIFY(!pictureName.isEmpty());
+    QVERIFY2(pictureName.split(u' ').size() <= 3, qPrintable(pictureName));
 }
 
 void Form1WindowTest::tabRunsThroughTheSixButtonsInOrder()
@@ -378,12 +413,6 @@ void Form1WindowTest::accessKeysTriggerTheirButtons()
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    // Alt+H presses "&Hilfe" (after the press is shown), which finds no help here.
-    desktop.ExpectMsgBox(MsgBoxResult::Ok);
-    QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
-    QTRY_VERIFY(desktop.AllAnswersUsed());
-    QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).size(), 1);
-
     // The two "&Pfad" buttons share P: it moves between them and opens nothing.
     QStringList focused;
     for (int i = 0; i < 2; ++i) {
@@ -392,7 +421,13 @@ void Form1WindowTest::accessKeysTriggerTheirButtons()
     }
     std::sort(focused.begin(), focused.end());
     QCOMPARE(focused, (QStringList{"Btn(4)", "Btn(5)"}));
-    QTest::qWait(300);
+
+    // Alt+H presses "&Hilfe" (after the press is shown), which finds no help
+    // here. A press that Alt+P had started would have come before it.
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    QTest::keyClick(&form, Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(desktop.AllAnswersUsed());
+    QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).size(), 1);
     QVERIFY(desktop.CallsOf(QStringLiteral("BrowseForFolder")).isEmpty());
 
     // Alt+E presses "&Ende".
@@ -427,9 +462,7 @@ void Form1WindowTest::logoOpensTheMakerHomePageAndLeftPictureDoesNothing()
     QTest::mouseClick(Child(form, "Image1"), Qt::LeftButton);
     const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened[0].args, (QStringList{QStringLiteral("Open"),
-                                          QStringLiteral("www.zeltwerk.example"),
-                                          QStringLiteral("1")}));
+    QCOMPARE(opened[0].args, QStringList{QStringLiteral("www.zeltwerk.example")});
 }
 
 void Form1WindowTest::centredWhenFirstShownOnly()
@@ -445,6 +478,19 @@ void Form1WindowTest::centredWhenFirstShownOnly()
     form.hide();
     form.show();
     QCOMPARE(desktop.CallsOf(QStringLiteral("SetFormLeft")).size(), 1);
+}
+
+// Under X11 the window manager frames the window only after it was shown;
+// the window then sits centred by its outer size, caption included.
+void Form1WindowTest::centredAgainByTheFrameItGets()
+{
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    desktop.forms[&form] = {0, 0, 9105, 3330};  // no frame yet
+    form.show();
+    desktop.Frame(&form, 9135, 3645);           // 1 pixel border, 20 pixels caption
+    QCOMPARE(desktop.forms[&form].left, 9832.f);  // (28800 - 9135) / 2
+    QCOMPARE(desktop.forms[&form].top, 6277.f);   // (16200 - 3645) / 2
 }
 
 QTEST_MAIN(Form1WindowTest)

@@ -1,3 +1,4 @@
+#include "MakerInfo.h"
 #include "MessageBoxStyle.h"
 #include "NameFilters.h"
 #include "ShellTarget.h"
@@ -16,6 +17,7 @@ private slots:
     void shellTargetUrl_data();
     void shellTargetUrl();
     void existingLocalFileOpensAsThatFile();
+    void makersPagesOpenOverHttps();
     void nameFilters_data();
     void nameFilters();
     void messageTextLineBreaks_data();
@@ -27,11 +29,15 @@ void DesktopConversionsTest::shellTargetUrl_data()
     QTest::addColumn<QString>("document");
     QTest::addColumn<QByteArray>("url");
 
-    QTest::newRow("bare host") << "www.zeltwerk.example" << QByteArray("http://www.zeltwerk.example");
-    QTest::newRow("host with path") << "www.zeltwerk.example/ueber_zeltwerk.htm"
-                                    << QByteArray("http://www.zeltwerk.example/ueber_zeltwerk.htm");
-    QTest::newRow("full web address stays") << "https://www.zeltwerk.example/register"
-                                            << QByteArray("https://www.zeltwerk.example/register");
+    QTest::newRow("bare host over https")
+        << "www.zeltwerk.example" << QByteArray("https://www.zeltwerk.example");
+    QTest::newRow("host with path over https")
+        << "www.zeltwerk.example/ueber_zeltwerk.htm"
+        << QByteArray("https://www.zeltwerk.example/ueber_zeltwerk.htm");
+    QTest::newRow("https address stays") << "https://www.zeltwerk.example/register"
+                                         << QByteArray("https://www.zeltwerk.example/register");
+    QTest::newRow("http address stays http") << "HTTP://intranet.example/seite.htm"
+                                             << QByteArray("http://intranet.example/seite.htm");
     QTest::newRow("mail link with blanks and parentheses")
         << "mailto:support@zeltwerk.example?subject=Seitenlotse (V1.0.102) unter Windows 6.1.0"
         << QByteArray("mailto:support@zeltwerk.example?subject=Seitenlotse%20(V1.0.102)%20unter%20Windows%206.1.0");
@@ -44,6 +50,16 @@ void DesktopConversionsTest::shellTargetUrl()
     QFETCH(QString, document);
     QFETCH(QByteArray, url);
     QCOMPARE(ShellTargetUrl(document).toEncoded(), url);
+}
+
+void DesktopConversionsTest::makersPagesOpenOverHttps()
+{
+    using namespace QUASTSAMMLUNG::MakerInfo;
+    for (const char* page : {HomePage, RegistrationPage, AboutMakerPage}) {
+        const QUrl url = ShellTargetUrl(QString::fromLatin1(page));
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        QCOMPARE(url.host(), QStringLiteral("www.zeltwerk.example"));
+    }
 }
 
 void DesktopConversionsTest::existingLocalFileOpensAsThatFile()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,8 +87,11 @@ class QtDesktopServicesTest : public QObject {
 private slots:
     void messageBox_data();
     void messageBox();
+    void messageBoxShowsMarkupLiterally_data();
+    void messageBoxShowsMarkupLiterally();
     void folderBrowser();
     void fileOpenDialogShowsItsSettings();
+    void fileOpenDialogStaysInsideTheSite();
     void fileOpenDialogCancel();
     void screenAndWindowsInTwips();
     void programFacts();
@@ -154,6 +158,36 @@ void QtDesktopServicesTest::messageBox()
     QTRY_COMPARE(pressed, result);
 }
 
+void QtDesktopServicesTest::messageBoxShowsMarkupLiterally_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("bold tags in a folder name")
+        << QStringLiteral("Die Datei /srv/<b>fett</b>/.htaccess konnte nicht gelesen werden.");
+    QTest::newRow("an unclosed italic tag") << QStringLiteral("/srv/<i>k/.htaccess");
+    QTest::newRow("an entity") << QStringLiteral("/srv/a&amp;b/.htaccess");
+}
+
+// The box's text label shows exactly the characters it was given.
+void QtDesktopServicesTest::messageBoxShowsMarkupLiterally()
+{
+    QFETCH(QString, text);
+
+    QString shown;
+    bool plain = false;
+    WhenModal([&](QWidget* modal) {
+        const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        shown = label->text();
+        plain = label->textFormat() == Qt::PlainText
+            || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    desktop_.MsgBox(text, 16);
+    QCOMPARE(shown, text);
+    QVERIFY(plain);
+}
+
 void QtDesktopServicesTest::folderBrowser()
 {
     QTemporaryDir sites;
@@ -185,7 +219,7 @@ void QtDesktopServicesTest::folderBrowser()
 }
 
 // Set up as the error-page chooser does: first in the web root with no
-// name, then again with the page's site-relative path and no new folder.
+// name, then again with the chosen page's full path and no new folder.
 void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
 {
     QTemporaryDir root;
@@ -222,9 +256,9 @@ void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
                                 ""}));
     QCOMPARE(dialog->FileName(), QDir::toNativeSeparators(root.filePath("fehler/404.htm")));
 
-    // Again with the site-relative page: offered as typed text in the web
-    // root, where accepting it finds the file.
-    dialog->SetFileName(QDir::toNativeSeparators(QStringLiteral("/fehler/404.htm")));
+    // Again with the page's full path: it opens in the page's folder with
+    // the page's name filled in, and accepting takes the page.
+    dialog->SetFileName(QDir::toNativeSeparators(root.filePath("fehler/404.htm")));
     seen.clear();
     WhenModal([&](QWidget* modal) {
         auto* shown = qobject_cast<QFileDialog*>(modal);
@@ -233,9 +267,34 @@ void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
         static_cast<QDialog*>(shown)->accept();
     });
     dialog->ShowOpen();
-    QCOMPARE(seen, (QStringList{QDir(root.path()).canonicalPath(), "fehler/404.htm"}));
+    QCOMPARE(seen, (QStringList{QDir(root.filePath("fehler")).canonicalPath(), "404.htm"}));
     QCOMPARE(QFileInfo(dialog->FileName()).canonicalFilePath(),
              QFileInfo(root.filePath("fehler/404.htm")).canonicalFilePath());
+}
+
+// A page whose path inside the site is also a path of the machine, such as
+// /etc/hosts, opens in the site's folder, not the machine's.
+void QtDesktopServicesTest::fileOpenDialogStaysInsideTheSite()
+{
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkdir(QStringLiteral("etc")));
+    WriteFixtureFile(root.filePath(QStringLiteral("etc/hosts")));
+    QWidget owner;
+    const auto dialog = desktop_.CreateCommonDialog(&owner);
+    dialog->SetFileName(QDir::toNativeSeparators(root.filePath("etc/hosts")));
+    dialog->SetCancelError(true);
+
+    QString folder;
+    WhenModal([&](QWidget* modal) {
+        auto* shown = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(shown);
+        folder = QDir(shown->directory()).canonicalPath();
+        static_cast<QDialog*>(shown)->accept();
+    });
+    dialog->ShowOpen();
+    QCOMPARE(folder, QDir(root.filePath("etc")).canonicalPath());
+    QCOMPARE(QFileInfo(dialog->FileName()).canonicalFilePath(),
+             QFileInfo(root.filePath("etc/hosts")).canonicalFilePath());
 }
 
 void QtDesktopServicesTest::fileOpenDialogCancel()
@@ -284,6 +343,11 @@ void QtDesktopServicesTest::programFacts()
     QCOMPARE(desktop_.AppPath(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     QVERIFY(!desktop_.AppPath().endsWith(QDir::separator()));
     QVERIFY(desktop_.ReadOsVersion().majorVersion > 0);
+#if defined(Q_OS_LINUX)
+    QCOMPARE(desktop_.OsName(), QStringLiteral("Linux"));
+#elif defined(Q_OS_WIN)
+    QCOMPARE(desktop_.OsName(), QStringLiteral("Windows"));
+#endif
     QVERIFY(qAbs(desktop_.Now().secsTo(QDateTime::currentDateTime())) < 60);
 }
 

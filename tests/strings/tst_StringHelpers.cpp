@@ -36,8 +36,6 @@ private slots:
         QFETCH(QString, expected);
 
         QCOMPARE(AddSeparator(path, separator), expected);
-        if (separator == u'\\')
-            QCOMPARE(AddBackslash(path), expected);
     }
 
     void cutAtNul_data()
@@ -58,27 +56,6 @@ private slots:
         QFETCH(QString, expected);
 
         QCOMPARE(CutAtNul(text), expected);
-    }
-
-    void textIf_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("flag");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("blank, true") << " " << true << " ";
-        QTest::newRow("blank, false") << " " << false << "";
-        QTest::newRow("word, false") << "Seitenlotse" << false << "";
-        QTest::newRow("empty, true") << "" << true << "";
-    }
-
-    void textIf()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, flag);
-        QFETCH(QString, expected);
-
-        QCOMPARE(TextIf(text, flag), expected);
     }
 };
 

@@ -131,9 +131,9 @@ int ScriptedDesktop::MsgBox(const QString& text, int style)
     return answer ? answer->button : MsgBoxResult::No;
 }
 
-void ScriptedDesktop::ShellExecuteDocument(const QString& verb, const QString& document, int showCode)
+void ScriptedDesktop::ShellExecuteDocument(const QString& document)
 {
-    Record(QStringLiteral("ShellExecuteDocument"), {verb, document, QString::number(showCode)});
+    Record(QStringLiteral("ShellExecuteDocument"), {document});
 }
 
 std::optional<QString> ScriptedDesktop::BrowseForFolder(QObject* owner, const QString& prompt)
@@ -156,6 +156,11 @@ OsVersionRecord ScriptedDesktop::ReadOsVersion()
 {
     Record(QStringLiteral("ReadOsVersion"));
     return osVersion;
+}
+
+QString ScriptedDesktop::OsName()
+{
+    return osName;
 }
 
 QString ScriptedDesktop::AppPath()
@@ -213,6 +218,19 @@ void ScriptedDesktop::SetFormTop(QObject* form, float twips)
 {
     forms[form].top = twips;
     Record(QStringLiteral("SetFormTop"), {Number(twips)});
+}
+
+void ScriptedDesktop::WhenFramed(QObject* form, std::function<void()> framed)
+{
+    waitingForFrame_.insert(form, std::move(framed));
+}
+
+void ScriptedDesktop::Frame(QObject* form, float width, float height)
+{
+    forms[form].width = width;
+    forms[form].height = height;
+    if (const auto framed = waitingForFrame_.take(form))
+        framed();
 }
 
 QDateTime ScriptedDesktop::Now()

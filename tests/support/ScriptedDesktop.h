@@ -32,6 +32,10 @@ public:
     void ExpectFileOpen(std::optional<QString> answer);   // nullopt: cancel
     bool AllAnswersUsed() const { return script_.empty(); }
 
+    // The window manager frames the window: its outer size becomes the one
+    // given, and what waited for the frame runs.
+    void Frame(QObject* form, float width, float height);
+
     // The calls of one kind, in order.
     QList<Call> CallsOf(const QString& kind) const;
 
@@ -42,6 +46,7 @@ public:
     ProgramVersion version{1, 0, 102};
     QString title = QStringLiteral("Seitenlotse");
     OsVersionRecord osVersion{6, 1, 7601, 2};
+    QString osName = QStringLiteral("Windows");
     float screenWidth = 1920 * 15.0f;
     float screenHeight = 1080 * 15.0f;
     float twipsPerPixelX = 15;
@@ -51,10 +56,11 @@ public:
     bool ended = false;
 
     int MsgBox(const QString& text, int style) override;
-    void ShellExecuteDocument(const QString& verb, const QString& document, int showCode) override;
+    void ShellExecuteDocument(const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
     OsVersionRecord ReadOsVersion() override;
+    QString OsName() override;
     QString AppPath() override;
     ProgramVersion AppVersion() override;
     QString AppTitle() override;
@@ -66,6 +72,7 @@ public:
     float FormHeight(QObject* form) override;
     void SetFormLeft(QObject* form, float twips) override;
     void SetFormTop(QObject* form, float twips) override;
+    void WhenFramed(QObject* form, std::function<void()> framed) override;
     QDateTime Now() override;
     void EndProgram() override;
 
@@ -85,4 +92,5 @@ private:
     std::optional<Answer> TakeAnswer(Prompt prompt, const QString& what);
 
     std::deque<Answer> script_;
+    QHash<QObject*, std::function<void()>> waitingForFrame_;
 };

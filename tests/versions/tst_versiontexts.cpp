@@ -28,6 +28,8 @@ private slots:
     void windowsVersionAskedAtEveryCall();
     void kernelRelease_data();
     void kernelRelease();
+    void systemText_data();
+    void systemText();
 };
 
 void TestVersionTexts::appVersionText_data()
@@ -35,17 +37,12 @@ void TestVersionTexts::appVersionText_data()
     QTest::addColumn<short>("major");
     QTest::addColumn<short>("minor");
     QTest::addColumn<short>("revision");
-    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("mode 0 behind a name") << short(1) << short(0) << short(102) << 0
-                                          << QStringLiteral(" (V1.0.102)");
-    QTest::newRow("mode 1 bare") << short(1) << short(0) << short(102) << 1
-                                 << QStringLiteral("1.0.102");
-    QTest::newRow("mode 2 empty") << short(1) << short(0) << short(102) << 2 << QString();
-    QTest::newRow("mode -1 empty") << short(1) << short(0) << short(102) << -1 << QString();
+    QTest::newRow("behind a name") << short(1) << short(0) << short(102)
+                                   << QStringLiteral(" (V1.0.102)");
     QTest::newRow("plain decimal, no padding or grouping")
-        << short(12) << short(3) << short(10045) << 0 << QStringLiteral(" (V12.3.10045)");
+        << short(12) << short(3) << short(10045) << QStringLiteral(" (V12.3.10045)");
 }
 
 void TestVersionTexts::appVersionText()
@@ -53,12 +50,11 @@ void TestVersionTexts::appVersionText()
     QFETCH(short, major);
     QFETCH(short, minor);
     QFETCH(short, revision);
-    QFETCH(int, mode);
     QFETCH(QString, expected);
 
     ScriptedDesktop desktop;
     desktop.version = {major, minor, revision};
-    QCOMPARE(GetAppVersionText(desktop, mode), expected);
+    QCOMPARE(GetAppVersionText(desktop), expected);
 }
 
 void TestVersionTexts::windowsVersion_data()
@@ -184,6 +180,37 @@ void TestVersionTexts::kernelRelease()
     ScriptedDesktop desktop;
     desktop.osVersion = record;
     QCOMPARE(GetWindowsVersionText(desktop), versionText);
+}
+
+// The system as Qt reports it (kernel type and release) and as the support
+// mail names it.
+void TestVersionTexts::systemText_data()
+{
+    QTest::addColumn<QString>("kernelType");
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Windows") << QStringLiteral("winnt") << QStringLiteral("10.0.19045")
+                             << QStringLiteral("Windows 10.0.19045");
+    QTest::newRow("Linux") << QStringLiteral("linux") << QStringLiteral("6.18.44-arch1-1")
+                           << QStringLiteral("Linux 6.18.44");
+    QTest::newRow("Debian's Linux") << QStringLiteral("linux") << QStringLiteral("6.1.0-27-amd64")
+                                    << QStringLiteral("Linux 6.1.0");
+    QTest::newRow("another system keeps Qt's name")
+        << QStringLiteral("freebsd") << QStringLiteral("14.1-RELEASE")
+        << QStringLiteral("freebsd 14.1.0");
+}
+
+void TestVersionTexts::systemText()
+{
+    QFETCH(QString, kernelType);
+    QFETCH(QString, release);
+    QFETCH(QString, text);
+
+    ScriptedDesktop desktop;
+    desktop.osName = KernelName(kernelType);
+    desktop.osVersion = KernelReleaseVersion(release);
+    QCOMPARE(GetSystemText(desktop), text);
 }
 
 QTEST_GUILESS_MAIN(TestVersionTexts)

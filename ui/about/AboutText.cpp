@@ -2,7 +2,6 @@
 
 #include "DesktopServices.h"
 #include "MakerInfo.h"
-#include "StringHelpers.h"
 #include "VersionTexts.h"
 
 #include <QStringList>
@@ -45,8 +44,7 @@ QString BuildAboutText(DesktopServices& desktop)
     for (const QString& benefit : Benefits)
         benefitLines.append(QStringLiteral("  • ") + benefit);
 
-    return name + QStringLiteral(" –") + TextIf(QStringLiteral(" "), !Slogan.isEmpty()) + Slogan
-        + GetAppVersionText(desktop, 0) + BlankLine
+    return name + QStringLiteral(" – ") + Slogan + GetAppVersionText(desktop) + BlankLine
         + NoticeLeadIn + desktop.Now().toString(QStringLiteral("yyyy")) + NoticeByline + BlankLine
         + name + TermsOfUse + BlankLine
         + QStringLiteral("Gefällt Ihnen ") + name + RegistrationInvitation

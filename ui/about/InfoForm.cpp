@@ -55,7 +55,7 @@ QString Latin1(const char* text)
 }  // namespace
 
 InfoForm::InfoForm(DesktopServices& desktop)
-    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                            | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       desktop_(desktop)
 {
@@ -120,12 +120,14 @@ void InfoForm::showEvent(QShowEvent* event)
         loaded_ = true;
         Load();
     }
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void InfoForm::Load()
 {
     PlaceOnScreen();
+    // Framed only now, the dialog is placed again by its outer size.
+    desktop_.WhenFramed(this, [this] { PlaceOnScreen(); });
 
     Btn(AboutMakerButton)->setToolTip(BrowserTip + Latin1(MakerInfo::AboutMakerPage));
     Btn(MailButton)->setToolTip(
@@ -159,21 +161,20 @@ void InfoForm::OnBtnClick(int index)
         ShellOpen(desktop_,
                   QStringLiteral("mailto:") + Latin1(MakerInfo::SupportMail)
                       + QStringLiteral("?subject=") + desktop_.AppTitle()
-                      + GetAppVersionText(desktop_, 0) + QStringLiteral(" unter Windows ")
-                      + GetWindowsVersionText(desktop_),
-                  0);
+                      + GetAppVersionText(desktop_) + QStringLiteral(" unter ")
+                      + GetSystemText(desktop_));
         break;
     case HomePageButton:
-        ShellOpen(desktop_, Latin1(MakerInfo::HomePage), 0);
+        ShellOpen(desktop_, Latin1(MakerInfo::HomePage));
         break;
     case RegistrationButton:
-        ShellOpen(desktop_, Latin1(MakerInfo::RegistrationPage), 0);
+        ShellOpen(desktop_, Latin1(MakerInfo::RegistrationPage));
         break;
     case CloseButton:
         close();
         break;
     case AboutMakerButton:
-        ShellOpen(desktop_, Latin1(MakerInfo::AboutMakerPage), 0);
+        ShellOpen(desktop_, Latin1(MakerInfo::AboutMakerPage));
         break;
     default:
         break;

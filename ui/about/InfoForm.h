@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QButtonGroup>
-#include <QWidget>
+#include <QDialog>
 
 class DesktopServices;
 class QAbstractButton;
@@ -10,8 +10,9 @@ class QLabel;
 // The about dialog: the program's text, links to the maker's pages and a
 // mail link to the maker. Its placement, texts and year are computed when it
 // is first shown; closing it (button or close box) deletes it, so the next
-// one is built afresh. A top-level window of its own, without an owner.
-class InfoForm : public QWidget {
+// one is built afresh. A top-level window of its own, without an owner and
+// not modal; as a dialog it closes on Escape too.
+class InfoForm : public QDialog {
     Q_OBJECT
 
 public:

@@ -12,11 +12,26 @@
 #include "WholeFile.h"
 #include "WindowPlacement.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace {
+
+// Qt announces a plain top-level widget as an anonymous pane; screen
+// readers should meet the main window as a frame, like any application's.
+QAccessibleInterface* AccessibleMainWindow(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(Form1::staticMetaObject.className()) && object
+        && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
 
 Form1::Form1(DesktopServices& desktop, QWidget* parent)
     : QWidget(parent,
@@ -27,6 +42,11 @@ Form1::Form1(DesktopServices& desktop, QWidget* parent)
       layout_(font())
 {
     setObjectName(QStringLiteral("Form1"));
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&AccessibleMainWindow);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     commonDialog1_ = desktop_.CreateCommonDialog(this);
     BuildControls();
     setWindowTitle(desktop_.AppTitle());
@@ -37,6 +57,21 @@ Form1::~Form1() = default;
 QAbstractButton* Form1::Btn(int index) const
 {
     return btn_->button(index);
+}
+
+void Form1::ShowLocalWebRoot(const QString& text)
+{
+    localWebRootLBL_->setText(text);
+}
+
+void Form1::ShowUsers404Page(const QString& text)
+{
+    users404PageLBL_->setText(text);
+}
+
+void Form1::EnableStart(bool enabled)
+{
+    Btn(StartBtn)->setEnabled(enabled);
 }
 
 void Form1::BuildControls()
@@ -50,8 +85,7 @@ void Form1::BuildControls()
     image3->setGeometry(layout_.Place({90, 90, 1845, 3135}));
     image3->setPixmap(QPixmap(QStringLiteral(":/pictures/side-404.svg")));
     image3->setScaledContents(true);
-    image3->setAccessibleName(
-        QStringLiteral("Zierbild: Ein Leuchtturm findet eine verirrte Seite mit der Aufschrift 404"));
+    image3->setAccessibleName(QStringLiteral("Zierbild: Leuchtturm"));
 
     localWebRootLBL_ =
         AddPathFrame(0, QStringLiteral("Position des lokalen Web-Hauptverzeichnisses"),
@@ -59,6 +93,10 @@ void Form1::BuildControls()
     users404PageLBL_ = AddPathFrame(
         1, QStringLiteral("Position der Datei, die bei einem 404-Fehler angezeigt werden soll"),
         QStringLiteral("Users404PageLBL"), 2010, 1050);
+    // Both buttons read "Pfad"; the name says what each chooses.
+    Btn(ChooseWebRootBtn)
+        ->setAccessibleName(QStringLiteral("Pfad des Web-Hauptverzeichnisses wählen"));
+    Btn(Choose404PageBtn)->setAccessibleName(QStringLiteral("Pfad der 404-Seite wählen"));
 
     frame2_ = new QGroupBox(QStringLiteral("Steuerung"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
@@ -142,6 +180,8 @@ void Form1::showEvent(QShowEvent* event)
     if (!shownBefore_) {
         shownBefore_ = true;
         QUASTSAMMLUNG::CenterForm(desktop_, this);
+        // Framed only now, the window is centred again by its outer size.
+        desktop_.WhenFramed(this, [this] { QUASTSAMMLUNG::CenterForm(desktop_, this); });
     }
 }
 
@@ -149,10 +189,10 @@ void Form1::BtnClick(int index)
 {
     switch (index) {
     case ChooseWebRootBtn:
-        Module1::ChooseLocalWebRoot(*this);
+        Module1::ChooseLocalWebRoot(*this, settings_);
         break;
     case Choose404PageBtn:
-        Module1::Choose404Page(*this);
+        Module1::Choose404Page(*this, settings_);
         break;
     case StartBtn:
         RunHtaccessRewrite();
@@ -161,7 +201,7 @@ void Form1::BtnClick(int index)
         desktop_.EndProgram();
         break;
     case HelpBtn:
-        QUASTSAMMLUNG::ShowHtmlHelp(desktop_, QString(), false);
+        QUASTSAMMLUNG::ShowHtmlHelp(desktop_);
         break;
     case InfoBtn:
         ShowInfoForm();

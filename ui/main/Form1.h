@@ -18,8 +18,10 @@ class QLabel;
 
 // The main window: shows the two settings and dispatches the six commands
 // of its button array Btn, told apart by index, to the procedures that do
-// the work.
+// the work. It holds the settings and hands them to those procedures.
 class Form1 : public QWidget {
+    Q_OBJECT
+
 public:
     // The indices of Btn; no others exist.
     enum BtnIndex {
@@ -34,12 +36,14 @@ public:
     explicit Form1(DesktopServices& desktop, QWidget* parent = nullptr);
     ~Form1() override;
 
-    DesktopServices& Desktop() { return desktop_; }
-    SiteSettings& Settings() { return settings_; }
-    CommonDialog& CommonDialog1() { return *commonDialog1_; }
-    QLabel* LocalWebRootLBL() const { return localWebRootLBL_; }
-    QLabel* Users404PageLBL() const { return users404PageLBL_; }
     QAbstractButton* Btn(int index) const;
+
+    // What the commands of Module1 use of the window.
+    DesktopServices& Desktop() const { return desktop_; }
+    CommonDialog& CommonDialog1() const { return *commonDialog1_; }
+    void ShowLocalWebRoot(const QString& text);
+    void ShowUsers404Page(const QString& text);
+    void EnableStart(bool enabled);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,9 +3,7 @@
 #include "AAS.h"
 #include "DesktopServices.h"
 #include "Form1.h"
-
-#include <QAbstractButton>
-#include <QLabel>
+#include "SiteSettings.h"
 
 namespace Module1 {
 
@@ -31,59 +29,24 @@ const QString WebRootFirstNotice = QStringLiteral(
     "Bitte wählen Sie zuerst mit dem oberen Knopf „Pfad“ das Hauptverzeichnis Ihrer lokalen "
     "Web-Dateien. Die Datei für den 404-Fehler muss innerhalb dieses Verzeichnisses liegen.");
 
-// Asks until the user picks a file inside the web root, cancels, or
-// declines to choose again.
-void PickPageInsideWebRoot(Form1& form)
+// Enables "&Start" exactly when both settings are chosen.
+void UpdateStartButton(Form1& form, const SiteSettings& settings)
 {
-    SiteSettings& settings = form.Settings();
-    for (;;) {
-        const QString chosen = AskFor404Page(form, settings.Users404PageText());
-        if (chosen.isEmpty())
-            return;
-        if (settings.AcceptErrorPage(chosen)) {
-            form.Users404PageLBL()->setText(settings.Users404PageText());
-            return;
-        }
-        if (form.Desktop().MsgBox(OutsideWebRootQuestion,
-                                  MsgBoxStyle::Critical + MsgBoxStyle::YesNo)
-            != MsgBoxResult::Yes)
-            return;
-    }
+    form.EnableStart(settings.IsReadyToStart());
 }
 
-}  // namespace
-
-void ChooseLocalWebRoot(Form1& form)
-{
-    SiteSettings& settings = form.Settings();
-    if (!settings.SetLocalWebRoot(AAS::BrowseForFolder(form.Desktop(), &form, WebRootPrompt)))
-        return;
-    form.LocalWebRootLBL()->setText(settings.LocalWebRootText());
-    form.Users404PageLBL()->setText(settings.Users404PageText());
-    UpdateStartButton(form);
-}
-
-void UpdateStartButton(Form1& form)
-{
-    form.Btn(Form1::StartBtn)->setEnabled(form.Settings().IsReadyToStart());
-}
-
-void Choose404Page(Form1& form)
-{
-    if (form.Settings().LocalWebRoot().isEmpty())
-        form.Desktop().MsgBox(WebRootFirstNotice, MsgBoxStyle::Information);
-    else
-        PickPageInsideWebRoot(form);
-    UpdateStartButton(form);
-}
-
-QString AskFor404Page(Form1& form, const QString& currentPageText)
+// The file-open dialog, set up anew before each opening; the chosen file's
+// full path, or empty on cancel. A chosen page is preselected by its full
+// path, so that the dialog opens at it inside the web root.
+QString AskFor404Page(Form1& form, const SiteSettings& settings)
 {
     CommonDialog& dialog = form.CommonDialog1();
-    if (currentPageText != SiteSettings::None) {
-        dialog.SetFileName(currentPageText);
+    const QString& pageText = settings.Users404PageText();
+    if (pageText != SiteSettings::None) {
+        // The page text begins with the separator that ends the web root.
+        dialog.SetFileName(settings.LocalWebRoot() + pageText.mid(1));
     } else {
-        dialog.SetInitDir(form.Settings().LocalWebRoot());
+        dialog.SetInitDir(settings.LocalWebRoot());
         dialog.SetFileName(QString());
     }
     dialog.SetCancelError(true);
@@ -98,6 +61,45 @@ QString AskFor404Page(Form1& form, const QString& currentPageText)
     } catch (const std::exception&) {
         return {};
     }
+}
+
+// Asks until the user picks a file inside the web root, cancels, or
+// declines to choose again.
+void PickPageInsideWebRoot(Form1& form, SiteSettings& settings)
+{
+    for (;;) {
+        const QString chosen = AskFor404Page(form, settings);
+        if (chosen.isEmpty())
+            return;
+        if (settings.AcceptErrorPage(chosen)) {
+            form.ShowUsers404Page(settings.Users404PageText());
+            return;
+        }
+        if (form.Desktop().MsgBox(OutsideWebRootQuestion,
+                                  MsgBoxStyle::Critical + MsgBoxStyle::YesNo)
+            != MsgBoxResult::Yes)
+            return;
+    }
+}
+
+}  // namespace
+
+void ChooseLocalWebRoot(Form1& form, SiteSettings& settings)
+{
+    if (!settings.SetLocalWebRoot(AAS::BrowseForFolder(form.Desktop(), &form, WebRootPrompt)))
+        return;
+    form.ShowLocalWebRoot(settings.LocalWebRootText());
+    form.ShowUsers404Page(settings.Users404PageText());
+    UpdateStartButton(form, settings);
+}
+
+void Choose404Page(Form1& form, SiteSettings& settings)
+{
+    if (settings.LocalWebRoot().isEmpty())
+        form.Desktop().MsgBox(WebRootFirstNotice, MsgBoxStyle::Information);
+    else
+        PickPageInsideWebRoot(form, settings);
+    UpdateStartButton(form, settings);
 }
 
 }  // namespace Module1
