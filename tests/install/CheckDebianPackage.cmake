@@ -39,7 +39,9 @@ expect_success("appstreamcli validate" appstreamcli validate --no-net "${metainf
 expect_success("appstreamcli validate-tree" appstreamcli validate-tree --no-net "${root}")
 
 # The manual page renders without a complaint from groff and has its parts.
-execute_process(COMMAND man --warnings -l "${root}/usr/share/man/man1/seitenlotse.1.gz"
+# Its German letters come out as they are only under a UTF-8 locale.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+                        man --warnings -l "${root}/usr/share/man/man1/seitenlotse.1.gz"
                 RESULT_VARIABLE result OUTPUT_VARIABLE page ERROR_VARIABLE complaints)
 if(NOT result EQUAL 0 OR NOT complaints STREQUAL "")
     message(FATAL_ERROR "man -l failed (${result}):\n${complaints}")
