@@ -68,8 +68,8 @@ private slots:
     void largerFontsGrowTheWindowInProportion();
     void everyTextFitsItsControl_data();
     void everyTextFitsItsControl();
-    void logoFillsItsBoxUndistorted_data();
-    void logoFillsItsBoxUndistorted();
+    void picturesFillTheirBoxesUndistorted_data();
+    void picturesFillTheirBoxesUndistorted();
     void longPathsElidedInTheMiddleWithTheWholePathReadable_data();
     void longPathsElidedInTheMiddleWithTheWholePathReadable();
     void pathsShowLiterally_data();
@@ -197,23 +197,29 @@ void Form1WindowTest::everyTextFitsItsControl()
     LogTightest(form, fits);
 }
 
-void Form1WindowTest::logoFillsItsBoxUndistorted_data()
+void Form1WindowTest::picturesFillTheirBoxesUndistorted_data()
 {
     AddDesktopFontSizes();
 }
 
-// The maker's banner is drawn in its control's proportions and fills it.
-void Form1WindowTest::logoFillsItsBoxUndistorted()
+// The maker's banner and the picture along the left edge are drawn in their
+// controls' proportions and fill them.
+void Form1WindowTest::picturesFillTheirBoxesUndistorted()
 {
     QFETCH(qreal, points);
     ApplicationFont font(points);
     ScriptedDesktop desktop;
     Form1 form(desktop);
-    const auto* logo = qobject_cast<QLabel*>(Child(form, "Image1"));
-
-    const QString problem =
-        PictureFitProblem(*logo, QStringLiteral(":/pictures/logo-banner.svg"));
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const std::pair<const char*, QString> pictures[] = {
+        {"Image1", QStringLiteral(":/pictures/logo-banner.svg")},
+        {"Image3", QStringLiteral(":/pictures/side-404.svg")},
+    };
+    for (const auto& [control, file] : pictures) {
+        const auto* label = qobject_cast<QLabel*>(Child(form, control));
+        QVERIFY2(label, control);
+        const QString problem = PictureFitProblem(*label, file);
+        QVERIFY2(problem.isEmpty(), qPrintable(QString::fromLatin1(control) + QStringLiteral(": ") + problem));
+    }
 }
 
 void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable_data()

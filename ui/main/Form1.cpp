@@ -83,8 +83,8 @@ void Form1::BuildControls()
     auto* image3 = new QLabel(this);
     image3->setObjectName(QStringLiteral("Image3"));
     image3->setGeometry(layout_.Place({90, 90, 1845, 3135}));
-    image3->setPixmap(QPixmap(QStringLiteral(":/pictures/side-404.svg")));
-    image3->setScaledContents(true);
+    image3->setPixmap(FittedPicture(QStringLiteral(":/pictures/side-404.svg"), image3->size(),
+                                    devicePixelRatioF()));
     image3->setAccessibleName(QStringLiteral("Zierbild: Leuchtturm"));
 
     localWebRootLBL_ =
