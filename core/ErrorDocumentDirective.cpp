@@ -1,10 +1,15 @@
 #include "ErrorDocumentDirective.h"
 
+QString SlashedPagePath(const QString& pagePath, QUASTSAMMLUNG::PathConvention convention)
+{
+    return QString(pagePath).replace(convention.separator, QChar(u'/'));
+}
+
 QByteArray ErrorDocumentDirective(const QString& pagePath,
                                   QUASTSAMMLUNG::PathConvention convention)
 {
-    QString urlPath = pagePath;
-    urlPath.replace(convention.separator, QChar(u'/'));
     return QByteArrayLiteral("ErrorDocument 404 ")
-        + urlPath.toUtf8().toPercentEncoding(QByteArrayLiteral("/!&'()*+,;=:@"));
+        + SlashedPagePath(pagePath, convention)
+              .toUtf8()
+              .toPercentEncoding(QByteArrayLiteral("/!&'()*+,;=:@"));
 }

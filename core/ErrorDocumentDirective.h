@@ -11,3 +11,7 @@
 // Apache httpd takes the line as one argument and finds the page by it.
 QByteArray ErrorDocumentDirective(const QString& pagePath,
                                   QUASTSAMMLUNG::PathConvention convention);
+
+// The site-relative page path with "/" for the convention's separators, as
+// Apache reads a URL path and Qt takes a file path on every system.
+QString SlashedPagePath(const QString& pagePath, QUASTSAMMLUNG::PathConvention convention);

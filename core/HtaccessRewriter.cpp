@@ -52,11 +52,11 @@ void RequireReadableLength(const QString& htaccessPath, const QByteArray& direct
 }
 
 // The chosen page on disk: its path begins with the separator that ends the
-// web root, and Qt takes "/" on every system.
+// web root.
 QString PageFile(const QString& webRoot, const QString& pagePath,
                  QUASTSAMMLUNG::PathConvention convention)
 {
-    return webRoot + pagePath.mid(1).replace(convention.separator, QChar(u'/'));
+    return webRoot + SlashedPagePath(pagePath, convention).mid(1);
 }
 
 }  // namespace

@@ -273,10 +273,10 @@ QString ResolveWithin(const QString& path, const QString& within)
                         .arg(QDir::toNativeSeparators(resolved), QDir::toNativeSeparators(boundary)));
 }
 
-// A read-only file is replaced like any other, as the old program cleared
-// attributes before deleting: Windows will not rename over it and QSaveFile
-// refuses a file its user may not write. The mark is lifted first and put
-// back unless the file was replaced; the new file keeps the other bits.
+// A read-only file is replaced like any other: the user chose to rewrite
+// it, yet Windows will not rename over it and QSaveFile refuses a file its
+// user may not write. The mark is lifted first and put back unless the file
+// was replaced; the new file keeps the other bits.
 class ReadOnlyLift {
 public:
     ReadOnlyLift(const QString& path, const QString& shown) : path_(path)

@@ -1,5 +1,6 @@
 #include "ErrorDocumentDirective.h"
 #include "HtaccessRewriter.h"
+#include "FixtureFiles.h"
 #include "PagePathOfLength.h"
 #include "WholeFile.h"
 
@@ -205,13 +206,6 @@ private:
     quint16 port_ = 0;
     QProcess process_;
 };
-
-bool PutFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The server drops root and reads as nobody.
 void MakeReadableForAll(const QString& folder)

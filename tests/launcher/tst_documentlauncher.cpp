@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "DocumentLauncher.h"
 #include "PathConvention.h"
 #include "ScriptedDesktop.h"
@@ -30,13 +31,6 @@ QStringList Effects(const ScriptedDesktop& desktop, const QString& prefix)
             effects.append(call.args.value(0));
     }
     return effects;
-}
-
-void WriteFixtureFile(const QString& path)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write("<html></html>");
 }
 
 }  // namespace
@@ -80,9 +74,9 @@ void DocumentLauncherTest::showHtmlHelp()
     const QString dir = QDir::toNativeSeparators(appDir.path());
     const QString prefix = dir + QDir::separator();
     if (files.contains(u'h') || files.contains(u'H'))
-        WriteFixtureFile(prefix + QStringLiteral("hilfe.htm"));
+        QVERIFY(PutFile(prefix + QStringLiteral("hilfe.htm"), "<html></html>"));
     if (files.contains(u'i'))
-        WriteFixtureFile(prefix + QStringLiteral("index.htm"));
+        QVERIFY(PutFile(prefix + QStringLiteral("index.htm"), "<html></html>"));
     if (files.contains(u'D'))
         QVERIFY(QDir(appDir.path()).mkdir(QStringLiteral("hilfe.htm")));
 #ifdef Q_OS_WIN

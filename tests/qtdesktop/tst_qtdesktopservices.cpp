@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "QtDesktopServices.h"
 
 #include <QApplication>
@@ -71,12 +72,6 @@ void TypeAndAccept(QFileDialog& dialog, const QString& path)
     QVERIFY(edit);
     edit->setText(path);
     static_cast<QDialog&>(dialog).accept();
-}
-
-void WriteFixtureFile(const QString& path)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
 }
 
 }  // namespace
@@ -224,8 +219,8 @@ void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
 {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("fehler")));
-    WriteFixtureFile(root.filePath(QStringLiteral("fehler/404.htm")));
-    WriteFixtureFile(root.filePath(QStringLiteral("404.htm")));
+    QVERIFY(PutFile(root.filePath(QStringLiteral("fehler/404.htm")), {}));
+    QVERIFY(PutFile(root.filePath(QStringLiteral("404.htm")), {}));
     QWidget owner;
     const auto dialog = desktop_.CreateCommonDialog(&owner);
     dialog->SetInitDir(QDir::toNativeSeparators(root.path()) + QDir::separator());
@@ -278,7 +273,7 @@ void QtDesktopServicesTest::fileOpenDialogStaysInsideTheSite()
 {
     QTemporaryDir root;
     QVERIFY(QDir(root.path()).mkdir(QStringLiteral("etc")));
-    WriteFixtureFile(root.filePath(QStringLiteral("etc/hosts")));
+    QVERIFY(PutFile(root.filePath(QStringLiteral("etc/hosts")), {}));
     QWidget owner;
     const auto dialog = desktop_.CreateCommonDialog(&owner);
     dialog->SetFileName(QDir::toNativeSeparators(root.filePath("etc/hosts")));

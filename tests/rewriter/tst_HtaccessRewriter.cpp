@@ -3,6 +3,7 @@
 #include "HtaccessText.h"
 #include "WholeFile.h"
 
+#include "FixtureFiles.h"
 #include "PagePathOfLength.h"
 
 #include <QDir>
@@ -94,23 +95,10 @@ QByteArray RandomHtaccessText(QRandomGenerator& random, int pieces)
     return text;
 }
 
-bool PutFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<nicht lesbar>");
-}
-
 // Where a page path of the convention lies under the temporary web root.
 QString PageFile(const QTemporaryDir& root, QString page, PathConvention convention)
 {
-    return root.filePath(page.mid(1).replace(convention.separator, QChar(u'/')));
+    return root.filePath(SlashedPagePath(page, convention).mid(1));
 }
 
 template <typename Call>
@@ -220,7 +208,7 @@ private slots:
             "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n" + directive);
         row("running again changes nothing", "Options -Indexes\r\n" + directive,
             "Options -Indexes\r\n" + directive);
-        QTest::newRow("file of the earlier version, directive without break")
+        QTest::newRow("file ending in a directive without break")
             << QByteArray("Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 /alt.htm")
             << windows << "\\neu.htm"
             << QByteArray("Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 /neu.htm\r\n");

@@ -1,4 +1,5 @@
 #include "FileSizeSignal.h"
+#include "FixtureFiles.h"
 #include "UnprivilegedScope.h"
 #include "WholeFile.h"
 
@@ -25,19 +26,6 @@ using namespace QUASTSAMMLUNG;
 namespace {
 
 constexpr uid_t Nobody = UnprivilegedScope::Nobody;
-
-void PutBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray BytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unlesbar>");
-}
 
 struct stat StatusOf(const QString& path)
 {
@@ -168,7 +156,7 @@ private:
     // write into.
     void PrepareSharedFile(mode_t mode)
     {
-        PutBytes(htaccess_, "alt");
+        QVERIFY(PutFile(htaccess_, "alt"));
         ChangeOwner(htaccess_, Daemon(), WwwData());
         ChangeMode(htaccess_, mode);
         ChangeOwner(dir_.path(), 0, WwwData());
@@ -221,15 +209,15 @@ private slots:
         const QByteArray content("Options -Indexes\r\n");
         QString path = htaccess_;
         if (kind == "file" || kind == "read-only") {
-            PutBytes(path, content);
+            QVERIFY(PutFile(path, content));
             if (kind == "read-only")
                 ChangeMode(path, 0444);
         } else if (kind == "empty") {
-            PutBytes(path, {});
+            QVERIFY(PutFile(path, {}));
         } else if (kind == "folder") {
             QVERIFY(QDir(dir_.path()).mkdir(".htaccess"));
         } else if (kind == "link to file") {
-            PutBytes(dir_.filePath("ziel"), content);
+            QVERIFY(PutFile(dir_.filePath("ziel"), content));
             QVERIFY(QFile::link("ziel", path));
         } else if (kind == "link to folder") {
             QVERIFY(QDir(dir_.path()).mkdir("ordner"));
@@ -239,7 +227,7 @@ private slots:
         } else if (kind == "fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
         } else if (kind == "under a file") {
-            PutBytes(path, content);
+            QVERIFY(PutFile(path, content));
             path += "/.htaccess";
         }
 
@@ -252,12 +240,12 @@ private slots:
     // path short at an existing file.
     void fileExistsNeverThrows()
     {
-        PutBytes(htaccess_, "da");
+        QVERIFY(PutFile(htaccess_, "da"));
         QVERIFY(!FileExists(QString()));
         QVERIFY(!FileExists(QString(5000, QChar(u'x'))));
         QVERIFY(!FileExists(htaccess_ + QChar(u'\0') + "x"));
         QVERIFY_THROWS_EXCEPTION(FileError, ReadWholeFile(htaccess_ + QChar(u'\0') + "x"));
-        QCOMPARE(BytesOf(htaccess_), "da");
+        QCOMPARE(ReadBytes(htaccess_), "da");
     }
 
     void writeThenRead_data()
@@ -275,7 +263,7 @@ private slots:
         QFETCH(QByteArray, bytes);
 
         WriteWholeFile(htaccess_, dir_.path(), bytes);
-        QCOMPARE(BytesOf(htaccess_), bytes);
+        QCOMPARE(ReadBytes(htaccess_), bytes);
         QCOMPARE(ReadWholeFile(htaccess_), bytes);
         QVERIFY(FileExists(htaccess_));
         VerifyOnlyEntry(dir_.path(), ".htaccess");
@@ -296,9 +284,9 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
 
-        PutBytes(htaccess_, before);
+        QVERIFY(PutFile(htaccess_, before));
         WriteWholeFile(htaccess_, dir_.path(), after);
-        QCOMPARE(BytesOf(htaccess_), after);
+        QCOMPARE(ReadBytes(htaccess_), after);
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
@@ -328,7 +316,7 @@ private slots:
         PrepareSharedFile(static_cast<mode_t>(mode));
         WriteSharedFileAs(asRoot);
         const struct stat status = StatusOf(htaccess_);
-        QCOMPARE(BytesOf(htaccess_), "neu");
+        QCOMPARE(ReadBytes(htaccess_), "neu");
         QCOMPARE(status.st_uid, asRoot ? Daemon() : Nobody);
         QCOMPARE(status.st_gid, WwwData());
         QCOMPARE(status.st_mode & 07777, static_cast<mode_t>(mode));
@@ -370,7 +358,7 @@ private slots:
         QVERIFY2(oldAcl.contains("user:bin:rw-"), oldAcl.constData());
 
         WriteSharedFileAs(asRoot);
-        QCOMPARE(BytesOf(htaccess_), "neu");
+        QCOMPARE(ReadBytes(htaccess_), "neu");
         QCOMPARE(AttributeOf(htaccess_, "user.seitenlotse"), "Wert");
         QCOMPARE(AclOf(htaccess_), oldAcl);
         QCOMPARE(ModeOf(htaccess_), mode_t(0664));
@@ -380,7 +368,7 @@ private slots:
     // not writable; the new file must be writable again.
     void replaceReadOnlyFile()
     {
-        PutBytes(htaccess_, "alt");
+        QVERIFY(PutFile(htaccess_, "alt"));
         ChangeMode(htaccess_, 0444);
         ChangeMode(dir_.path(), 0777);
         try {
@@ -389,7 +377,7 @@ private slots:
         } catch (const FileError& error) {
             QFAIL(qPrintable(error.Description()));
         }
-        QCOMPARE(BytesOf(htaccess_), "neu");
+        QCOMPARE(ReadBytes(htaccess_), "neu");
         QCOMPARE(ModeOf(htaccess_), mode_t(0644));
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
@@ -442,8 +430,8 @@ private slots:
         const QDir base(dir_.path());
         QVERIFY(base.mkpath("web/echt"));
         QVERIFY(base.mkpath("draussen"));
-        PutBytes(base.filePath("web/echt/htaccess.txt"), "alt");
-        PutBytes(base.filePath("draussen/passwd"), "geheim");
+        QVERIFY(PutFile(base.filePath("web/echt/htaccess.txt"), "alt"));
+        QVERIFY(PutFile(base.filePath("draussen/passwd"), "geheim"));
         for (const QString& link : links) {
             const QString to = link.section(u'=', 1).replace("<tmp>", dir_.path());
             QVERIFY(QFile::link(to, base.filePath(link.section(u'=', 0, 0))));
@@ -451,7 +439,7 @@ private slots:
         const QString folder = base.filePath(within);
         const QString path = folder + "/.htaccess";
         const QString targetPath = base.filePath(target);
-        const QByteArray before = BytesOf(targetPath);
+        const QByteArray before = ReadBytes(targetPath);
 
         if (refused) {
             const FileError error = ExpectWriteError(path, folder, "neu");
@@ -459,14 +447,14 @@ private slots:
             QCOMPARE(error.Description(),
                      "Die Datei „" + path + "“ konnte nicht geschrieben werden: Sie verweist auf „"
                          + targetPath + "“ außerhalb des Ordners „" + folder + "“ (Fehler 1).");
-            QCOMPARE(BytesOf(targetPath), before);
+            QCOMPARE(ReadBytes(targetPath), before);
             VerifyOnlyEntry(base.filePath("draussen"), "passwd");
         } else {
             WriteWholeFile(path, folder, "neu");
-            QCOMPARE(BytesOf(targetPath), "neu");
+            QCOMPARE(ReadBytes(targetPath), "neu");
         }
         if (target != "web/echt/htaccess.txt")
-            QCOMPARE(BytesOf(base.filePath("web/echt/htaccess.txt")), "alt");
+            QCOMPARE(ReadBytes(base.filePath("web/echt/htaccess.txt")), "alt");
         for (const QString& link : links)
             QVERIFY(QFileInfo(base.filePath(link.section(u'=', 0, 0))).isSymLink());
     }
@@ -474,7 +462,7 @@ private slots:
     void missingFileIsCreated()
     {
         WriteWholeFile(htaccess_, dir_.path(), "neu");
-        QCOMPARE(BytesOf(htaccess_), "neu");
+        QCOMPARE(ReadBytes(htaccess_), "neu");
     }
 
     // What the file test does not see is never overwritten unseen.
@@ -528,7 +516,7 @@ private slots:
         QFETCH(int, size);
 
         const QByteArray old("Options -Indexes\r\nErrorDocument 404 /alt.htm");
-        PutBytes(htaccess_, old);
+        QVERIFY(PutFile(htaccess_, old));
         FileError error(0, {}, {});
         {
             const FileSizeLimit sizeLimit(static_cast<rlim_t>(limit));
@@ -539,20 +527,20 @@ private slots:
                  QString("Die Datei „%1“ konnte nicht geschrieben werden: Datei zu groß (Fehler %2).")
                      .arg(htaccess_)
                      .arg(EFBIG));
-        QCOMPARE(BytesOf(htaccess_), old);
+        QCOMPARE(ReadBytes(htaccess_), old);
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
     void failingProducerKeepsOldFile()
     {
         const QByteArray old("Options -Indexes\r\n");
-        PutBytes(htaccess_, old);
+        QVERIFY(PutFile(htaccess_, old));
         const auto failHalfway = [](const ByteSink& sink) {
             sink(QByteArray(100000, 'x'));
             throw std::bad_alloc();
         };
         QVERIFY_THROWS_EXCEPTION(std::bad_alloc, WriteWholeFile(htaccess_, dir_.path(), failHalfway));
-        QCOMPARE(BytesOf(htaccess_), old);
+        QCOMPARE(ReadBytes(htaccess_), old);
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
@@ -570,7 +558,7 @@ private slots:
         QFETCH(int, mode);
 
         const QByteArray old("Options -Indexes\r\n");
-        PutBytes(htaccess_, old);
+        QVERIFY(PutFile(htaccess_, old));
         ChangeMode(htaccess_, static_cast<mode_t>(mode));
         ChangeMode(dir_.path(), 0555);
         FileError error(0, {}, {});
@@ -584,7 +572,7 @@ private slots:
                  QString("Die Datei „%1“ konnte nicht geschrieben werden: "
                          "Keine Berechtigung (Fehler 13).")
                      .arg(htaccess_));
-        QCOMPARE(BytesOf(htaccess_), old);
+        QCOMPARE(ReadBytes(htaccess_), old);
         QCOMPARE(ModeOf(htaccess_), static_cast<mode_t>(mode));
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
@@ -598,7 +586,7 @@ private slots:
         if (::geteuid() != 0)
             QSKIP("only root can set up a file of another user");
         const QByteArray old("Options -Indexes\r\n");
-        PutBytes(htaccess_, old);
+        QVERIFY(PutFile(htaccess_, old));
         ChangeOwner(htaccess_, Daemon(), WwwData());
         ChangeMode(htaccess_, 0666);
         ChangeMode(dir_.path(), 01777);
@@ -610,7 +598,7 @@ private slots:
         QCOMPARE(error.Description(),
                  "Die Datei „" + htaccess_
                      + "“ konnte nicht geschrieben werden: Vorgang nicht zulässig (Fehler 1).");
-        QCOMPARE(BytesOf(htaccess_), old);
+        QCOMPARE(ReadBytes(htaccess_), old);
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
@@ -657,7 +645,7 @@ private slots:
 
     void unreadableFile()
     {
-        PutBytes(htaccess_, "geheim");
+        QVERIFY(PutFile(htaccess_, "geheim"));
         ChangeMode(htaccess_, 0000);
         ChangeMode(dir_.path(), 0755);
         try {

@@ -1,3 +1,4 @@
+#include "FixtureFiles.h"
 #include "HtaccessRewriter.h"
 #include "WholeFile.h"
 
@@ -27,23 +28,10 @@ DWORD AttributesOf(const QString& path)
     return GetFileAttributesW(Win32(path).c_str());
 }
 
-void PutBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 void SetAttributes(const QString& path, DWORD attributes)
 {
     QVERIFY2(SetFileAttributesW(Win32(path).c_str(), attributes),
              qPrintable(qt_error_string(static_cast<int>(GetLastError()))));
-}
-
-QByteArray BytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unlesbar>");
 }
 
 QStringList EntriesOf(const QString& folder)
@@ -63,7 +51,7 @@ private:
     // The rewrite to the page 404.htm in the web root, which it requires.
     void RewriteToPage()
     {
-        PutBytes(root_ + "404.htm", "Fehlerseite");
+        QVERIFY(PutFile(root_ + "404.htm", "Fehlerseite"));
         WriteHtaccess(root_, QStringLiteral("\\404.htm"));
     }
 
@@ -76,7 +64,7 @@ private:
             QCOMPARE(error.Number(), static_cast<int>(ERROR_ACCESS_DENIED));
             QVERIFY2(error.Description().contains(reason), qPrintable(error.Description()));
         }
-        QCOMPARE(BytesOf(path), OldText);
+        QCOMPARE(ReadBytes(path), OldText);
         QCOMPARE(AttributesOf(path), attributes);
         QCOMPARE(QDir(QFileInfo(path).path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden | QDir::System),
                  QStringList {".htaccess"});
@@ -124,7 +112,7 @@ private slots:
         if (longPath)
             MoveRootBeyondMaxPath();
         const QString htaccess = root_ + ".htaccess";
-        PutBytes(htaccess, OldText);
+        QVERIFY(PutFile(htaccess, OldText));
         SetAttributes(htaccess, mark);
         const DWORD attributes = AttributesOf(htaccess);
 
@@ -137,7 +125,7 @@ private slots:
     void dotFileIsAFile()
     {
         const QString htaccess = root_ + ".htaccess";
-        PutBytes(htaccess, OldText);
+        QVERIFY(PutFile(htaccess, OldText));
         QCOMPARE(AttributesOf(htaccess) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), DWORD(0));
         QVERIFY(FileExists(htaccess));
         QCOMPARE(ReadWholeFile(htaccess), OldText);
@@ -160,7 +148,7 @@ private slots:
         if (longPath)
             MoveRootBeyondMaxPath();
         const QString htaccess = root_ + ".htaccess";
-        PutBytes(htaccess, OldText);
+        QVERIFY(PutFile(htaccess, OldText));
         SetAttributes(htaccess, FILE_ATTRIBUTE_READONLY);
 
         try {
@@ -173,7 +161,7 @@ private slots:
         QVERIFY2(written.startsWith("Options -Indexes\r\n") && written.contains("ErrorDocument 404 /404.htm")
                      && !written.contains("alt.htm"),
                  written.constData());
-        QCOMPARE(BytesOf(htaccess), written);
+        QCOMPARE(ReadBytes(htaccess), written);
         QCOMPARE(AttributesOf(htaccess) & FILE_ATTRIBUTE_READONLY, DWORD(0));
         QFile writable(htaccess);
         QVERIFY2(writable.open(QIODevice::Append), qPrintable(writable.errorString()));
@@ -193,7 +181,7 @@ private slots:
         QFETCH(bool, holdOpen);
 
         const QString htaccess = root_ + ".htaccess";
-        PutBytes(htaccess, OldText);
+        QVERIFY(PutFile(htaccess, OldText));
         SetAttributes(htaccess, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
         const DWORD attributes = AttributesOf(htaccess);
 
@@ -220,7 +208,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(std::bad_alloc, WriteWholeFile(htaccess, root_, failHalfway));
         }
 
-        QCOMPARE(BytesOf(htaccess), OldText);
+        QCOMPARE(ReadBytes(htaccess), OldText);
         QCOMPARE(AttributesOf(htaccess), attributes);
         QCOMPARE(EntriesOf(dir_.path()), QStringList {".htaccess"});
     }
@@ -246,7 +234,7 @@ private slots:
         QVERIFY(QDir(dir_.path()).mkdir("echt"));
         const QString target = root_ + "echt\\htaccess.txt";
         const QString htaccess = root_ + ".htaccess";
-        PutBytes(target, OldText);
+        QVERIFY(PutFile(target, OldText));
         // Wine 8 reports success and makes no link.
         const bool made = CreateSymbolicLinkW(Win32(htaccess).c_str(), Win32(target).c_str(),
                                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
@@ -268,7 +256,7 @@ private slots:
             QFAIL(qPrintable(error.Description()));
         }
         QVERIFY(AttributesOf(htaccess) & FILE_ATTRIBUTE_REPARSE_POINT);
-        QVERIFY(BytesOf(target).contains("ErrorDocument 404 /404.htm"));
+        QVERIFY(ReadBytes(target).contains("ErrorDocument 404 /404.htm"));
         QCOMPARE(AttributesOf(target) & FILE_ATTRIBUTE_READONLY, DWORD(0));
     }
 };
