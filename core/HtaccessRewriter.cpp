@@ -68,8 +68,9 @@ void WriteHtaccess(const QString& webRoot, const QString& pagePath,
     RequirePage(path, PageFile(webRoot, pagePath, convention));
     const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
     RequireReadableLength(path, directive);
-    const QByteArray oldText = QUASTSAMMLUNG::ReadWholeFile(path);
-    QUASTSAMMLUNG::WriteWholeFile(path, webRoot, [&](const QUASTSAMMLUNG::ByteSink& sink) {
-        RewriteHtaccess(oldText, directive, sink);
-    });
+    // The old text is read through the handle that the replace judged.
+    QUASTSAMMLUNG::FileReplace file(path, webRoot);
+    const QByteArray oldText = file.ReadAll();
+    RewriteHtaccess(oldText, directive, [&file](QByteArrayView piece) { file.Write(piece); });
+    file.Commit();
 }
