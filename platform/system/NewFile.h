@@ -37,7 +37,7 @@ class NewFile {
 public:
     // old is the file to replace, found beneath a boundary; it must outlive
     // this.
-    explicit NewFile(const FoundFile& old) : old_(old) {}
+    explicit NewFile(FoundFile& old) : old_(old) {}
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
     ~NewFile();
@@ -58,7 +58,7 @@ public:
     ReplaceFailure Replace();
 
 private:
-    const FoundFile& old_;
+    FoundFile& old_;
     FileHandle file_;
     // The new file's name in the folder while it has one.
     QString temporaryName_;
