@@ -1,6 +1,6 @@
-#include "Form1.h"
-#include "ProgramInfo.h"
-#include "QtDesktopServices.h"
+#include "ui/main/Form1.h"
+#include "program/ProgramInfo.h"
+#include "platform/qt/QtDesktopServices.h"
 #include "platform/system/FileSizeSignal.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "util/SystemErrorText.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace QUASTSAMMLUNG {
@@ -220,12 +221,18 @@ QByteArray FileReplace::ReadAll()
     return HasOldFile() ? ReadRest(old_.file, path_) : QByteArray();
 }
 
+// The folder as the system names it; where it cannot, as the path has it.
+QString FileReplace::FolderShown() const
+{
+    return old_.folderPath.isEmpty() ? QFileInfo(path_).absolutePath() : old_.folderPath;
+}
+
 void FileReplace::CreateNewFile()
 {
     new_.emplace(old_);
     if (const int error = new_->Create()) {
         new_.reset();
-        throw FolderError(path_, old_.folderPath, error);
+        throw FolderError(path_, FolderShown(), error);
     }
 }
 
@@ -249,7 +256,7 @@ void FileReplace::Commit()
         return;
     switch (failure.step) {
     case ReplaceStep::Create:
-        throw FolderError(path_, old_.folderPath, failure.error);
+        throw FolderError(path_, FolderShown(), failure.error);
     case ReplaceStep::SyncFolder:
         throw NotSafeYet(path_, failure.error);
     default:

@@ -69,6 +69,7 @@ public:
 
 private:
     void CreateNewFile();
+    QString FolderShown() const;
 
     QString path_;
     SystemCalls::FoundFile old_;

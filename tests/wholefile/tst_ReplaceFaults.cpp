@@ -1,6 +1,6 @@
 #include "util/WholeFile.h"
 
-#include "FixtureFiles.h"
+#include "tests/support/FixtureFiles.h"
 
 #include <QDir>
 #include <QFile>

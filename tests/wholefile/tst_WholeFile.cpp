@@ -1,8 +1,8 @@
 #include "platform/system/FileSizeSignal.h"
+#include "tests/support/FixtureFiles.h"
+#include "tests/support/UnprivilegedScope.h"
 #include "util/SystemErrorText.h"
-#include "FixtureFiles.h"
-#include "UnprivilegedScope.h"
-#include "WholeFile.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

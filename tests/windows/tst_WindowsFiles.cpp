@@ -1,5 +1,5 @@
-#include "FixtureFiles.h"
-#include "HtaccessRewriter.h"
+#include "tests/support/FixtureFiles.h"
+#include "core/HtaccessFile.h"
 #include "util/WholeFile.h"
 
 #include <QDir>
