@@ -6,6 +6,7 @@
 #include "FixtureFiles.h"
 #include "LineOfLength.h"
 #include "PagePathOfLength.h"
+#include "Utf16Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,17 +38,6 @@ template <std::size_t N>
 QByteArray Bytes(const char (&literal)[N])
 {
     return QByteArray(literal, N - 1);
-}
-
-QByteArray Utf16(const char16_t* text, bool bigEndian)
-{
-    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (const char16_t* c = text; *c; ++c) {
-        const char high = static_cast<char>(*c >> 8);
-        const char low = static_cast<char>(*c & 0xFF);
-        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
-    }
-    return bytes;
 }
 
 // The rules done the slow, obvious way, to hold the streaming rewrite
@@ -544,9 +534,9 @@ private slots:
         QTest::newRow("line one byte too long") << old << PagePathOfLength(MaxDirectiveLength + 1)
                                                 << PagePathOfLength(MaxDirectiveLength + 1)
                                                 << "wäre 8191 Bytes lang";
-        QTest::newRow("UTF-16, little-endian") << Utf16(u"DirectoryIndex start.htm\r\n", false) << page << page
+        QTest::newRow("UTF-16, little-endian") << Utf16Text(u"DirectoryIndex start.htm\r\n", false) << page << page
                                                << "in UTF-16 geschrieben";
-        QTest::newRow("UTF-16, big-endian") << Utf16(u"DirectoryIndex start.htm\r\n", true) << page << page
+        QTest::newRow("UTF-16, big-endian") << Utf16Text(u"DirectoryIndex start.htm\r\n", true) << page << page
                                             << "in UTF-16 geschrieben";
         QTest::newRow("UTF-32, little-endian") << Bytes("\xFF\xFE\0\0D\0\0\0") << page << page
                                                << "in UTF-32 geschrieben";
