@@ -29,10 +29,11 @@ bool IsBlank(char c)
 }
 
 // The first bytes of a line that may set a 404 page: blanks, the command's
-// first letter or quote, and the comment sign. Most lines are kept at a glance.
+// first letter or quote, the comment sign, and a backslash, which may join
+// an empty first line to the next. Most lines are kept at a glance.
 constexpr std::array<bool, 256> MayStart404 = [] {
     std::array<bool, 256> table {};
-    for (const char c : {' ', '\t', '\v', '\f', '\r', 'E', 'e', '"', '\'', '#'})
+    for (const char c : {' ', '\t', '\v', '\f', '\r', 'E', 'e', '"', '\'', '#', '\\'})
         table[static_cast<unsigned char>(c)] = true;
     return table;
 }();
@@ -197,6 +198,7 @@ bool HtaccessRewrite::Tally::EndPhysicalLine()
     const bool continues = content > 0 && contentLast == '\\';
     joined += content - (continues ? 1 : 0);
     lastBreak = cr ? 2 : 1;
+    allCrLf = allCrLf && cr;
     physical = 0;
     last = beforeLast = 0;
     return continues;
@@ -265,6 +267,10 @@ void HtaccessRewrite::Consume(QByteArrayView bytes)
             break;
         const char* const contentEnd = ContentEnd(from, lf);
         if (contentEnd - from > ApacheLineLimit - 2 || Continues(from, contentEnd)) {
+            if (const char* const next = RewriteInPlace(from, lf, end, run)) {
+                from = next;
+                continue;
+            }
             output_.Append(QByteArrayView(run, from));
             from = Hold(from, end);
             run = from;
@@ -364,21 +370,79 @@ void HtaccessRewrite::EndLine(bool atEnd)
     tally_ = {};
 }
 
+// A logical line of several physical lines, or a long one, that ends in
+// this piece is judged where it stands; one that stays as it is joins the
+// run. Returns where the next line begins, or nothing when the line goes on
+// in the next piece or is too long to hold.
+const char* HtaccessRewrite::RewriteInPlace(const char* from, const char* lf, const char* end, const char*& run)
+{
+    Tally tally;
+    tally.open = true;
+    tally.firstLine = lfCount_ + 1;
+    qint64 lfs = 0;
+    const char* next = from;
+    for (;;) {
+        tally.Add(QByteArrayView(next, lf));
+        ++lfs;
+        next = lf + 1;
+        if (next - from > HoldLimit)
+            return nullptr;
+        if (!tally.EndPhysicalLine())
+            break;
+        lf = Find(next, end, '\n');
+        if (lf == end)
+            return nullptr;
+    }
+    lfCount_ += lfs;
+    tally_ = tally;
+    const QByteArrayView raw(from, next);
+    const Fate fate = Judge(raw, false);
+    if (fate == Fate::Unchanged || (fate == Fate::Kept && tally_.allCrLf && tally_.joined + 2 <= ApacheLineLimit)) {
+        tally_ = {};
+        return next;
+    }
+    output_.Append(QByteArrayView(run, from));
+    run = next;
+    if (fate == Fate::Dropped)
+        Drop(tally_.firstLine, WithoutBreak(raw));
+    else
+        WriteKept(raw, false);
+    tally_ = {};
+    return next;
+}
+
 void HtaccessRewrite::RewriteHeldLine(bool atEnd)
 {
     const QByteArrayView raw(held_);
-    if (tally_.OldLength(atEnd) > ApacheLineLimit) {
+    switch (Judge(raw, atEnd)) {
+    case Fate::Unchanged:
         output_.Append(raw);
         EndUnchangedLine(atEnd, raw);
-        return;
+        break;
+    case Fate::Dropped:
+        Drop(tally_.firstLine, WithoutBreak(raw));
+        break;
+    case Fate::Kept:
+        WriteKept(raw, atEnd);
+        break;
     }
-    if (IsOld404Directive(Joined(raw))) {
-        QByteArrayView bytes = raw;
-        if (bytes.endsWith('\n'))
-            bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
-        Drop(tally_.firstLine, bytes);
-        return;
-    }
+}
+
+// A line Apache cannot read stays unchanged; of the others, the 404
+// directives go.
+HtaccessRewrite::Fate HtaccessRewrite::Judge(QByteArrayView raw, bool atEnd)
+{
+    if (tally_.OldLength(atEnd) > ApacheLineLimit)
+        return Fate::Unchanged;
+    if (MayStart404[static_cast<unsigned char>(raw.front())] && IsOld404Directive(Joined(raw)))
+        return Fate::Dropped;
+    return Fate::Kept;
+}
+
+// Each physical line of a kept logical line, with CR LF after all but the
+// last, which gets the break that leaves it readable.
+void HtaccessRewrite::WriteKept(QByteArrayView raw, bool atEnd)
+{
     const char* const end = raw.data() + raw.size();
     for (const char* from = raw.data(); from != end;) {
         const char* const lf = Find(from, end, '\n');
@@ -453,6 +517,13 @@ void HtaccessRewrite::WriteFinalBreak(qint64 writtenJoined, QByteArrayView start
     ++change_.bareLfLineCount;
     if (change_.bareLfLines.size() < HtaccessChange::ListedLines)
         change_.bareLfLines.append(tally_.firstLine);
+}
+
+QByteArrayView HtaccessRewrite::WithoutBreak(QByteArrayView raw)
+{
+    if (raw.endsWith('\n'))
+        raw.chop(raw.endsWith("\r\n") ? 2 : 1);
+    return raw;
 }
 
 void HtaccessRewrite::Drop(qint64 number, QByteArrayView bytes)

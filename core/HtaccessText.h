@@ -82,6 +82,7 @@ private:
         char last = 0;        // its last two bytes
         char beforeLast = 0;
         int lastBreak = 0;    // bytes of the last break: 2 for CR LF, 1 for LF
+        bool allCrLf = true;  // every break so far is CR LF
 
         void Add(QByteArrayView bytes);
         // At an LF: true when the physical line continues into the next.
@@ -94,16 +95,23 @@ private:
         bool EndsInBackslash() const { return physical > 0 && last == '\\'; }
     };
 
+    // What becomes of a logical line.
+    enum class Fate { Unchanged, Dropped, Kept };
+
     void Start();
     void Consume(QByteArrayView bytes);
     void WatchForOldMacLines(const char* from, const char* end);
     const char* Hold(const char* from, const char* end);
     void Take(const char* from, const char* end);
     void EndLine(bool atEnd);
+    const char* RewriteInPlace(const char* from, const char* lf, const char* end, const char*& run);
     void RewriteHeldLine(bool atEnd);
+    Fate Judge(QByteArrayView raw, bool atEnd);
+    void WriteKept(QByteArrayView raw, bool atEnd);
     void EndUnchangedLine(bool atEnd, QByteArrayView start);
     QByteArrayView Joined(QByteArrayView raw);
     void WriteFinalBreak(qint64 writtenJoined, QByteArrayView start);
+    static QByteArrayView WithoutBreak(QByteArrayView raw);
     void Drop(qint64 number, QByteArrayView bytes);
 
     ChunkedOutput output_;
