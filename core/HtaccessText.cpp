@@ -13,9 +13,10 @@
 
 namespace {
 
-// A logical line that spans pieces is held while it is no longer than this:
-// Apache's line, and as much again for the breaks of continued lines. A line
-// Apache reads is practically never longer.
+// A logical line is rewritten while its bytes, breaks included, are no more
+// than this: Apache's line, and as much again for the breaks of continued
+// lines. A line Apache reads is practically never longer; a longer one goes
+// on unchanged, so that no more than this is ever held.
 constexpr qsizetype HoldLimit = 2 * ApacheLineLimit;
 
 // How much of a line a refusal quotes.

@@ -54,9 +54,10 @@ private:
 // it. A UTF-8 byte-order mark at the start is dropped: Apache would read it
 // as part of the first word.
 //
-// At most one logical line is held at a time, and only while it is short
-// enough for Apache to read it, its breaks aside; a longer one is passed on
-// as it comes.
+// At most one logical line is held from one piece to the next, and only
+// while its bytes are at most twice what Apache reads; a longer line, which
+// Apache cannot read unless it is continued over thousands of lines, goes on
+// unchanged as it comes.
 //
 // Refused, by HtaccessRefusal: a file that starts with a UTF-16 or UTF-32
 // byte-order mark; a file whose lines end in CR alone (old Mac format),
