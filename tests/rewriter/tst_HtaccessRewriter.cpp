@@ -1,12 +1,12 @@
-#include "ErrorDocumentDirective.h"
-#include "HtaccessRewriter.h"
-#include "HtaccessText.h"
-#include "WholeFile.h"
+#include "core/ErrorDocumentDirective.h"
+#include "core/HtaccessFile.h"
+#include "core/HtaccessRewrite.h"
+#include "util/WholeFile.h"
 
-#include "FixtureFiles.h"
-#include "LineOfLength.h"
-#include "PagePathOfLength.h"
-#include "Utf16Text.h"
+#include "tests/support/FixtureFiles.h"
+#include "tests/support/LineOfLength.h"
+#include "tests/support/PagePathOfLength.h"
+#include "tests/support/Utf16Text.h"
 
 #include <QDir>
 #include <QFile>

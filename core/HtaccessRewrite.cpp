@@ -1,4 +1,4 @@
-#include "HtaccessText.h"
+#include "core/HtaccessRewrite.h"
 
 #include <QChar>
 
@@ -33,7 +33,7 @@ bool IsBlank(char c)
 // first letter or quote, the comment sign, and a backslash, which may join
 // an empty first line to the next. Most lines are kept at a glance.
 constexpr std::array<bool, 256> MayStart404 = [] {
-    std::array<bool, 256> table {};
+    std::array<bool, 256> table{};
     for (const char c : {' ', '\t', '\v', '\f', '\r', 'E', 'e', '"', '\'', '#', '\\'})
         table[static_cast<unsigned char>(c)] = true;
     return table;
@@ -162,7 +162,8 @@ QString QuotedStart(QByteArrayView bytes)
 
 bool IsOld404Directive(QByteArrayView line)
 {
-    const std::string_view text = SkipBlanks(std::string_view(line.data(), static_cast<std::size_t>(line.size())));
+    const std::string_view text =
+        SkipBlanks(std::string_view(line.data(), static_cast<std::size_t>(line.size())));
     if (text.empty())
         return false;
     if (text.front() == '#')
@@ -178,7 +179,9 @@ bool IsOld404Directive(QByteArrayView line)
 }
 
 HtaccessRefusal::HtaccessRefusal(int number, const QString& reason)
-    : std::runtime_error(reason.toStdString()), number_(number), reason_(reason)
+    : std::runtime_error(reason.toStdString()),
+      number_(number),
+      reason_(reason)
 {
 }
 
@@ -218,7 +221,8 @@ qint64 HtaccessRewrite::Tally::WrittenJoined(bool atEnd) const
 }
 
 HtaccessRewrite::HtaccessRewrite(QByteArray directive, const QUASTSAMMLUNG::ByteSink& sink)
-    : output_(sink), directive_(std::move(directive))
+    : output_(sink),
+      directive_(std::move(directive))
 {
 }
 
@@ -307,7 +311,8 @@ void HtaccessRewrite::WatchForOldMacLines(const char* from, const char* end)
     if (crAtEnd_ && from != lf && *from != '\r')
         lineEndedByCr_ = true;
     crAtEnd_ = false;
-    for (const char* cr = Find(from, lf, '\r'); cr != lf && !lineEndedByCr_; cr = Find(cr + 1, lf, '\r')) {
+    for (const char* cr = Find(from, lf, '\r'); cr != lf && !lineEndedByCr_;
+         cr = Find(cr + 1, lf, '\r')) {
         if (cr + 1 == lf)
             crAtEnd_ = true;
         else if (cr[1] != '\r')
@@ -375,7 +380,8 @@ void HtaccessRewrite::EndLine(bool atEnd)
 // this piece is judged where it stands; one that stays as it is joins the
 // run. Returns where the next line begins, or nothing when the line goes on
 // in the next piece or is too long to hold.
-const char* HtaccessRewrite::RewriteInPlace(const char* from, const char* lf, const char* end, const char*& run)
+const char* HtaccessRewrite::RewriteInPlace(const char* from, const char* lf, const char* end,
+                                            const char*& run)
 {
     Tally tally;
     tally.open = true;
@@ -398,7 +404,8 @@ const char* HtaccessRewrite::RewriteInPlace(const char* from, const char* lf, co
     tally_ = tally;
     const QByteArrayView raw(from, next);
     const Fate fate = Judge(raw, false);
-    if (fate == Fate::Unchanged || (fate == Fate::Kept && tally_.allCrLf && tally_.joined + 2 <= ApacheLineLimit)) {
+    if (fate == Fate::Unchanged
+        || (fate == Fate::Kept && tally_.allCrLf && tally_.joined + 2 <= ApacheLineLimit)) {
         tally_ = {};
         return next;
     }
@@ -420,12 +427,8 @@ void HtaccessRewrite::RewriteHeldLine(bool atEnd)
         output_.Append(raw);
         EndUnchangedLine(atEnd, raw);
         break;
-    case Fate::Dropped:
-        Drop(tally_.firstLine, WithoutBreak(raw));
-        break;
-    case Fate::Kept:
-        WriteKept(raw, atEnd);
-        break;
+    case Fate::Dropped: Drop(tally_.firstLine, WithoutBreak(raw)); break;
+    case Fate::Kept: WriteKept(raw, atEnd); break;
     }
 }
 
@@ -508,12 +511,14 @@ void HtaccessRewrite::WriteFinalBreak(qint64 writtenJoined, QByteArrayView start
     if (writtenJoined + 1 > ApacheLineLimit)
         throw HtaccessRefusal(
             EOVERFLOW,
-            QStringLiteral("Ihre letzte Zeile (Zeile %1, sie beginnt mit „%2“) ist %3 Bytes lang, so "
-                           "lang, wie Apache eine Zeile höchstens liest. Vor der neuen Zeile braucht "
-                           "sie einen Zeilenumbruch, und mit ihm könnte Apache sie nicht mehr lesen "
-                           "und antwortete für die ganze Website mit Fehler 500. Bitte diese Zeile "
-                           "kürzen und noch einmal starten.")
-                .arg(QString::number(tally_.firstLine), QuotedStart(start), QString::number(writtenJoined)));
+            QStringLiteral(
+                "Ihre letzte Zeile (Zeile %1, sie beginnt mit „%2“) ist %3 Bytes lang, so "
+                "lang, wie Apache eine Zeile höchstens liest. Vor der neuen Zeile braucht "
+                "sie einen Zeilenumbruch, und mit ihm könnte Apache sie nicht mehr lesen "
+                "und antwortete für die ganze Website mit Fehler 500. Bitte diese Zeile "
+                "kürzen und noch einmal starten.")
+                .arg(QString::number(tally_.firstLine), QuotedStart(start),
+                     QString::number(writtenJoined)));
     output_.Append("\n");
     ++change_.bareLfLineCount;
     if (change_.bareLfLines.size() < HtaccessChange::ListedLines)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChunkedOutput.h"
-#include "HtaccessChange.h"
-#include "WholeFile.h"
+#include "core/ChunkedOutput.h"
+#include "core/HtaccessChange.h"
+#include "util/WholeFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HtaccessChange.h"
-#include "HtaccessText.h"
-#include "PathConvention.h"
+#include "core/HtaccessChange.h"
+#include "core/HtaccessRewrite.h"
+#include "util/PathConvention.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +19,6 @@ constexpr qsizetype MaxDirectiveLength = ApacheLineLimit - 2;
 // not there under the name the directive gives, a directive too long for
 // Apache and an old file that the rewrite refuses; the old file then stays
 // as it was.
-HtaccessChange WriteHtaccess(const QString& webRoot, const QString& pagePath,
-                   QUASTSAMMLUNG::PathConvention convention =
-                       QUASTSAMMLUNG::PathConvention::Native());
+HtaccessChange WriteHtaccess(
+    const QString& webRoot, const QString& pagePath,
+    QUASTSAMMLUNG::PathConvention convention = QUASTSAMMLUNG::PathConvention::Native());

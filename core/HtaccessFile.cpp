@@ -1,7 +1,7 @@
-#include "HtaccessRewriter.h"
+#include "core/HtaccessFile.h"
 
-#include "ErrorDocumentDirective.h"
-#include "WholeFile.h"
+#include "core/ErrorDocumentDirective.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,7 +78,8 @@ HtaccessChange WriteHtaccess(const QString& webRoot, const QString& pagePath,
         QUASTSAMMLUNG::WriteWholeFile(path, webRoot, [&](const QUASTSAMMLUNG::ByteSink& sink) {
             HtaccessRewrite rewrite(directive, sink);
             for (qsizetype at = 0; at < oldText.size(); at += PieceSize)
-                rewrite.Feed(QByteArrayView(oldText).sliced(at, std::min(PieceSize, oldText.size() - at)));
+                rewrite.Feed(
+                    QByteArrayView(oldText).sliced(at, std::min(PieceSize, oldText.size() - at)));
             change = rewrite.Finish();
         });
     } catch (const HtaccessRefusal& refusal) {
