@@ -12,7 +12,7 @@
 namespace {
 
 // The old file goes to the rewrite in pieces of this size.
-constexpr qsizetype PieceSize = 256 * 1024;
+constexpr qsizetype PieceSize = qsizetype {256} * 1024;
 
 // A rewrite that would make Apache fail the site; nothing is written.
 QUASTSAMMLUNG::FileError Refusal(int number, const QString& path, const QString& reason)
