@@ -71,20 +71,19 @@ HtaccessChange WriteHtaccess(const QString& webRoot, const QString& pagePath,
     RequirePage(path, PageFile(webRoot, pagePath, convention));
     const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
     RequireReadableLength(path, directive);
-    const bool oldFileExisted = QUASTSAMMLUNG::FileExists(path);
-    const QByteArray oldText = QUASTSAMMLUNG::ReadWholeFile(path);
     HtaccessChange change;
     try {
-        QUASTSAMMLUNG::WriteWholeFile(path, webRoot, [&](const QUASTSAMMLUNG::ByteSink& sink) {
-            HtaccessRewrite rewrite(directive, sink);
-            for (qsizetype at = 0; at < oldText.size(); at += PieceSize)
-                rewrite.Feed(
-                    QByteArrayView(oldText).sliced(at, std::min(PieceSize, oldText.size() - at)));
-            change = rewrite.Finish();
-        });
+        // The old text is read through the handle that the replace judged.
+        QUASTSAMMLUNG::FileReplace file(path, webRoot);
+        const QByteArray oldText = file.ReadAll();
+        HtaccessRewrite rewrite(directive, [&file](QByteArrayView piece) { file.Write(piece); });
+        for (qsizetype at = 0; at < oldText.size(); at += PieceSize)
+            rewrite.Feed(QByteArrayView(oldText).sliced(at, std::min(PieceSize, oldText.size() - at)));
+        change = rewrite.Finish();
+        change.oldFileExisted = file.HasOldFile();
+        file.Commit();
     } catch (const HtaccessRefusal& refusal) {
         throw Refusal(refusal.Number(), path, refusal.Reason());
     }
-    change.oldFileExisted = oldFileExisted;
     return change;
 }
