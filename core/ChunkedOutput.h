@@ -5,13 +5,14 @@
 #include <QByteArray>
 
 #include <cstring>
+#include <utility>
 
 // Collects small pieces into one buffer and hands it to the sink when full,
 // so a large text is written in few large pieces and never held whole.
 class ChunkedOutput {
 public:
-    explicit ChunkedOutput(const QUASTSAMMLUNG::ByteSink& sink, qsizetype capacity = 256 * 1024)
-        : sink_(sink), buffer_(capacity, Qt::Uninitialized)
+    explicit ChunkedOutput(QUASTSAMMLUNG::ByteSink sink, qsizetype capacity = 256 * 1024)
+        : sink_(std::move(sink)), buffer_(capacity, Qt::Uninitialized)
     {
     }
 
@@ -50,7 +51,7 @@ public:
     }
 
 private:
-    const QUASTSAMMLUNG::ByteSink& sink_;
+    QUASTSAMMLUNG::ByteSink sink_;
     QByteArray buffer_;
     qsizetype used_ = 0;
 };

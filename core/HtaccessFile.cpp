@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -64,26 +64,43 @@ QString PageFile(const QString& webRoot, const QString& pagePath,
 
 }  // namespace
 
+namespace {
+
+HtaccessChange Rewrite(const QString& path, const QString& webRoot, const QString& pagePath,
+                       QUASTSAMMLUNG::PathConvention convention)
+{
+    RequirePage(path, PageFile(webRoot, pagePath, convention));
+    const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
+    RequireReadableLength(path, directive);
+    try {
+        // Judged before a byte is read; the old text then comes through the
+        // handle that was judged, one piece at a time through one buffer.
+        QUASTSAMMLUNG::FileReplace file(path, webRoot);
+        HtaccessRewrite rewrite(directive, [&file](QByteArrayView piece) { file.Write(piece); });
+        QByteArray buffer(PieceSize, Qt::Uninitialized);
+        for (QByteArrayView piece = file.ReadPiece(buffer); !piece.isEmpty();
+             piece = file.ReadPiece(buffer))
+            rewrite.Feed(piece);
+        HtaccessChange change = rewrite.Finish();
+        change.oldFileExisted = file.HasOldFile();
+        file.Commit();
+        return change;
+    } catch (const HtaccessRefusal& refusal) {
+        throw Refusal(refusal.Number(), path, refusal.Reason());
+    }
+}
+
+}  // namespace
+
 HtaccessChange WriteHtaccess(const QString& webRoot, const QString& pagePath,
                              QUASTSAMMLUNG::PathConvention convention)
 {
     const QString path = webRoot + QStringLiteral(".htaccess");
-    RequirePage(path, PageFile(webRoot, pagePath, convention));
-    const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
-    RequireReadableLength(path, directive);
-    HtaccessChange change;
+    // Made while there is memory, so that reporting its lack needs none.
+    const QUASTSAMMLUNG::FileError outOfMemory = QUASTSAMMLUNG::OutOfMemoryError(path);
     try {
-        // The old text is read through the handle that the replace judged.
-        QUASTSAMMLUNG::FileReplace file(path, webRoot);
-        const QByteArray oldText = file.ReadAll();
-        HtaccessRewrite rewrite(directive, [&file](QByteArrayView piece) { file.Write(piece); });
-        for (qsizetype at = 0; at < oldText.size(); at += PieceSize)
-            rewrite.Feed(QByteArrayView(oldText).sliced(at, std::min(PieceSize, oldText.size() - at)));
-        change = rewrite.Finish();
-        change.oldFileExisted = file.HasOldFile();
-        file.Commit();
-    } catch (const HtaccessRefusal& refusal) {
-        throw Refusal(refusal.Number(), path, refusal.Reason());
+        return Rewrite(path, webRoot, pagePath, convention);
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory;
     }
-    return change;
 }

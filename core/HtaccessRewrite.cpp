@@ -220,8 +220,8 @@ qint64 HtaccessRewrite::Tally::WrittenJoined(bool atEnd) const
     return atEnd ? joined + physical - (EndsInBackslash() ? 1 : 0) : joined;
 }
 
-HtaccessRewrite::HtaccessRewrite(QByteArray directive, const QUASTSAMMLUNG::ByteSink& sink)
-    : output_(sink),
+HtaccessRewrite::HtaccessRewrite(QByteArray directive, QUASTSAMMLUNG::ByteSink sink)
+    : output_(std::move(sink)),
       directive_(std::move(directive))
 {
 }

@@ -65,7 +65,7 @@ private:
 // leave readable. The refusal may come after pieces were handed to the sink.
 class HtaccessRewrite {
 public:
-    HtaccessRewrite(QByteArray directive, const QUASTSAMMLUNG::ByteSink& sink);
+    HtaccessRewrite(QByteArray directive, QUASTSAMMLUNG::ByteSink sink);
 
     void Feed(QByteArrayView piece);
 
