@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -620,6 +621,53 @@ private slots:
         QVERIFY2(error.Description().contains("außerhalb"), qPrintable(error.Description()));
         QCOMPARE(ReadBytes(foreign), foreignBytes);
         QCOMPARE(QFileInfo(root.filePath(".htaccess")).symLinkTarget(), foreign);
+    }
+#endif
+
+#ifdef HTACCESS_LOW_MEMORY
+    // Memory that runs out, with the address space limited step by step:
+    // before the first piece, while lines are dropped after the first
+    // pieces were written, or not at all. Each time the user reads why in
+    // German, the old file stays and nothing is left beside it, until there
+    // is enough and the rewrite succeeds.
+    void memoryRunningOut()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
+        const QString path = root.filePath(".htaccess");
+        // More than one output piece, then old directives whose bytes the
+        // change keeps.
+        const QByteArray old = QByteArray("Options -Indexes\n").repeated(20000)
+            + ("ErrorDocument 404 /" + QByteArray(8000, 'a') + "\n").repeated(100);
+        QVERIFY(PutFile(path, old));
+        const std::optional<QByteArray> rewritten = RewriteWhole(old, "ErrorDocument 404 /404.htm").bytes;
+        QVERIFY(rewritten);
+
+        int ranOut = 0;
+        bool succeeded = false;
+        for (int kib = 0; kib <= 4096 && !succeeded; kib += 128) {
+            QProcess rewrite;
+            rewrite.start(HTACCESS_LOW_MEMORY, {root.path() + '/', "/404.htm", QString::number(kib)});
+            QVERIFY(rewrite.waitForFinished());
+            const QString message = QString::fromUtf8(rewrite.readAllStandardOutput());
+            QVERIFY2(rewrite.exitStatus() == QProcess::NormalExit,
+                     qPrintable(QString("%1 KiB: %2").arg(kib).arg(rewrite.readAllStandardError())));
+            succeeded = rewrite.exitCode() == 0;
+            if (!succeeded) {
+                ++ranOut;
+                QCOMPARE(rewrite.exitCode(), 1);
+                QVERIFY2(message.startsWith("Die Datei „" + path + "“ konnte nicht geschrieben werden: Nicht "
+                                            "genügend Arbeitsspeicher"),
+                         qPrintable(message));
+                QCOMPARE(ReadBytes(path), old);
+            }
+            QCOMPARE(QDir(root.path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden),
+                     QStringList {".htaccess"});
+        }
+        QVERIFY(ranOut > 0);
+        QVERIFY(succeeded);
+        QVERIFY(ReadBytes(path) == *rewritten);
     }
 #endif
 
