@@ -11,9 +11,6 @@
 
 namespace {
 
-// The old file goes to the rewrite in pieces of this size.
-constexpr qsizetype PieceSize = qsizetype {256} * 1024;
-
 // A rewrite that would make Apache fail the site; nothing is written.
 QUASTSAMMLUNG::FileError Refusal(int number, const QString& path, const QString& reason)
 {
@@ -77,7 +74,7 @@ HtaccessChange Rewrite(const QString& path, const QString& webRoot, const QStrin
         // handle that was judged, one piece at a time through one buffer.
         QUASTSAMMLUNG::FileReplace file(path, webRoot);
         HtaccessRewrite rewrite(directive, [&file](QByteArrayView piece) { file.Write(piece); });
-        QByteArray buffer(PieceSize, Qt::Uninitialized);
+        QByteArray buffer(HtaccessPieceSize, Qt::Uninitialized);
         for (QByteArrayView piece = file.ReadPiece(buffer); !piece.isEmpty();
              piece = file.ReadPiece(buffer))
             rewrite.Feed(piece);

@@ -10,6 +10,9 @@
 // The longest directive line Apache 2.4 reads in .htaccess with its CR LF.
 constexpr qsizetype MaxDirectiveLength = ApacheLineLimit - 2;
 
+// The old file goes to the rewrite in pieces of this size.
+constexpr qsizetype HtaccessPieceSize = qsizetype {256} * 1024;
+
 // Rewrites webRoot's .htaccess so that its last line is the 404 directive
 // for pagePath: old 404 directives go, every other line stays byte for byte
 // (HtaccessRewrite says how lines are read and written), and returns what

@@ -716,6 +716,55 @@ private slots:
         QCOMPARE(cutOnce.change.byteOrderMarkDropped, whole.change.byteOrderMarkDropped);
     }
 
+    // The real file, read in pieces, with the bytes that matter on the
+    // boundary of the first two: the file written is the whole-text
+    // rewrite, and so is what the change tells.
+    void pieceBoundaryInTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<qsizetype>("second");  // the tail's first byte in the second piece
+
+        const auto row = [](const char* name, const QByteArray& tail, qsizetype second) {
+            QTest::newRow(name) << tail << second;
+        };
+        row("right after an LF", "Options -Indexes\nx\n", 17);
+        row("between CR and LF", "Options -Indexes\r\nx\n", 17);
+        row("between backslash and LF", "DirectoryIndex a.htm \\\nstart.htm\n", 22);
+        row("between backslash and CR", "DirectoryIndex a.htm \\\r\nstart.htm\r\n", 22);
+        row("inside an old directive", "ErrorDocument 404 /alt.htm\nx\n", 5);
+        row("inside a continued old directive", "ErrorDocument 404 \\\r\n  /alt.htm\r\nx\n", 21);
+        row("inside a line that keeps its LF", LineOfLength(8191) + "\nx\n", 4000);
+        row("inside a line too long to hold", QByteArray(20000, 'z') + "\nErrorDocument 404 /alt.htm\n", 10000);
+    }
+
+    void pieceBoundaryInTheFile()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(qsizetype, second);
+
+        // Lines of 64 bytes up to the boundary, the first one shorter.
+        const qsizetype filler = HtaccessPieceSize - second;
+        const QByteArray line = "# " + QByteArray(61, '-') + "\n";
+        const qsizetype shortLine = filler % line.size();
+        QByteArray old = shortLine > 0 ? QByteArray(shortLine - 1, ' ') + '\n' : QByteArray();
+        old += line.repeated(filler / line.size()) + tail;
+        QCOMPARE(old.indexOf(tail), filler);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
+        const QString path = root.filePath(".htaccess");
+        QVERIFY(PutFile(path, old));
+
+        const HtaccessChange change = WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix());
+
+        const Rewritten whole = RewriteWhole(old, "ErrorDocument 404 /404.htm");
+        const QByteArray written = ReadBytes(path);
+        QVERIFY2(written == whole.bytes,
+                 qPrintable(Shown(written.mid(filler - 10)) + " != " + Shown(whole.bytes->mid(filler - 10))));
+        QCOMPARE(change.droppedLines, whole.change.droppedLines);
+        QCOMPARE(change.bareLfLines, whole.change.bareLfLines);
+    }
+
     // Many random texts, short ones and a few larger than an output chunk,
     // against the rules, whole and in small pieces.
     void matchesTheRulesOnRandomText()
