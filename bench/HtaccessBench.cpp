@@ -41,6 +41,7 @@ constexpr qsizetype Piece = 256 * 1024;
 constexpr int FileRounds = 5;
 constexpr int ScanRounds = 9;
 constexpr qint64 LinkedFileSize = 4 * 1024 * MiB;
+constexpr qint64 ScanBytesPerRound = 64 * MiB;
 
 // Ordinary directives with mixed line ends, a continued line among them;
 // every 400th line an old 404 directive in one of Apache's spellings, active
@@ -264,6 +265,9 @@ void MeasureLinkOut()
     if (!QFile::link(large, site.filePath(".htaccess")))
         Fail("cannot link", site.filePath(".htaccess"));
 
+    // What reading the count itself adds to it.
+    const qint64 first = BytesRead();
+    const qint64 counting = BytesRead() - first;
     std::vector<double> ms;
     qint64 mostRead = 0;
     for (int round = 0; round < FileRounds; ++round) {
@@ -276,7 +280,7 @@ void MeasureLinkOut()
                 description = error.Description();
             }
         }));
-        mostRead = std::max(mostRead, BytesRead() - before);
+        mostRead = std::max(mostRead, BytesRead() - before - counting);
         if (!description.contains(QStringLiteral("außerhalb")))
             qFatal("the link out was not refused: %s", qPrintable(description));
     }
@@ -332,20 +336,28 @@ int main(int argc, char** argv)
             FileRounds, restoreOld, [&] { StreamingSafeCopy(root, ".htaccess"); },
             [&] { WriteHtaccess(root, "/404.htm"); });
 
-        QByteArray output(Piece, Qt::Uninitialized);
         qint64 lines = 0;
         qint64 written = 0;
+        // A small text is gone through several times, so that each round
+        // takes long enough to time.
+        const qint64 passes = std::max<qint64>(1, ScanBytesPerRound / text.size());
         const auto memchrRun = [&] {
-            for (qsizetype at = 0; at < text.size(); at += Piece)
-                MemchrLines(QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)),
-                            output, lines);
+            for (qint64 pass = 0; pass < passes; ++pass) {
+                // Its own buffer for each file, as each rewrite has.
+                QByteArray output(Piece, Qt::Uninitialized);
+                for (qsizetype at = 0; at < text.size(); at += Piece)
+                    MemchrLines(QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)),
+                                output, lines);
+            }
         };
         const auto scanRun = [&] {
-            HtaccessRewrite rewrite("ErrorDocument 404 /404.htm",
-                                    [&](QByteArrayView piece) { written += piece.size(); });
-            for (qsizetype at = 0; at < text.size(); at += Piece)
-                rewrite.Feed(QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)));
-            rewrite.Finish();
+            for (qint64 pass = 0; pass < passes; ++pass) {
+                HtaccessRewrite rewrite("ErrorDocument 404 /404.htm",
+                                        [&](QByteArrayView piece) { written += piece.size(); });
+                for (qsizetype at = 0; at < text.size(); at += Piece)
+                    rewrite.Feed(QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)));
+                rewrite.Finish();
+            }
         };
         const Pair scan = TimeSideBySide(ScanRounds, [] {}, memchrRun, scanRun);
         if (written < text.size() || lines == 0)
@@ -359,7 +371,7 @@ int main(int argc, char** argv)
         const double peakMiB =
             static_cast<double>(ProcKiB("/proc/self/status", "VmHWM:") - base) / 1024.0;
 
-        const double gigabytes = static_cast<double>(text.size()) / 1e9;
+        const double gigabytes = static_cast<double>(passes * text.size()) / 1e9;
         // As a speed, the memchr's time over the scan's: its worst round
         // and its median.
         const Figures scanSpeed = {1 / scan.ratio.max, 1 / scan.ratio.median};
