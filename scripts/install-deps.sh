@@ -12,6 +12,8 @@ packages=(
     libattr1-dev libacl1-dev pkg-config
     # a file system without O_TMPFILE for the tests: FAT through FUSE
     dosfstools fusefat
+    # formatting and static analysis (Debian 12's: version 14)
+    clang-format clang-tidy
     # building the Debian package and checking it
     dpkg-dev lintian desktop-file-utils appstream man-db
 )

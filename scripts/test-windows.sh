@@ -14,7 +14,8 @@ build=$out/project
 
 scripts/install-deps.sh \
     cmake ninja-build xz-utils g++-mingw-w64-x86-64-posix mingw-w64-tools \
-    qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core wine wine64
+    qt6-base-dev-tools qt6-translations-l10n fonts-dejavu-core wine wine64 \
+    libqt6svg6  # its copyright file goes into the ZIP
 
 if [[ ! -f $qt/lib/cmake/Qt6/qt.toolchain.cmake ]]; then
     rm -rf "$qt"
@@ -26,7 +27,15 @@ if [[ ! -f $qt/lib/cmake/Qt6/qt.toolchain.cmake ]]; then
     fi
 fi
 
+# Qt's licence texts, which the ZIP carries.
+qtLicenses=$out/qt-licenses-6.4.2
+if [[ ! -d $qtLicenses ]]; then
+    mkdir -p "$out"
+    tar xf "$shared/qt-licenses-6.4.2.tar.xz" -C "$out"
+fi
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSEITENLOTSE_QT_LICENSES_DIR="$qtLicenses" \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$project/cmake/mingw-w64-x86_64.cmake" \
     -DQT_HOST_PATH=/usr
