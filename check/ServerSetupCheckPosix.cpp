@@ -1,0 +1,14 @@
+#include "check/ServerSetupCheck.h"
+
+#include "check/ApacheConfiguration.h"
+#include "check/ReadRights.h"
+
+namespace SiteCheck {
+
+void CheckServerSetup(const Site& site, Report& report)
+{
+    CheckReadRights(site, report);
+    CheckApacheConfiguration(site, report);
+}
+
+}  // namespace SiteCheck
