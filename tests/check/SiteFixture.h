@@ -57,15 +57,18 @@ inline QStringList Described(const SiteCheck::Report& report)
 }
 
 // Whether the findings are exactly the expected ones, in order, each given
-// as "name: a piece of its text".
+// as "name: pieces of its text", the pieces separated by " … ".
 inline bool Matches(const QStringList& described, const QStringList& expected)
 {
     if (described.size() != expected.size())
         return false;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         const qsizetype colon = expected[i].indexOf(QStringLiteral(": "));
-        if (!described[i].startsWith(expected[i].first(colon + 2)) || !described[i].contains(expected[i].mid(colon + 2)))
+        if (!described[i].startsWith(expected[i].first(colon + 2)))
             return false;
+        for (const QString& piece : expected[i].mid(colon + 2).split(QStringLiteral(" … ")))
+            if (!described[i].contains(piece))
+                return false;
     }
     return true;
 }
