@@ -12,6 +12,9 @@ set(SEITENLOTSE_QT_PLUGINS
 
 install(TARGETS seitenlotse RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/hilfe.htm DESTINATION .)
+# libxml2 for the site check, named here as the plugins are, so that the ZIP
+# holds it whichever part of the program loads it.
+install(IMPORTED_RUNTIME_ARTIFACTS LibXml2::LibXml2 RUNTIME DESTINATION .)
 
 set(pluginFiles "")
 while(SEITENLOTSE_QT_PLUGINS)
@@ -29,7 +32,7 @@ install(FILES ${SEITENLOTSE_QTBASE_DE} DESTINATION translations)
 # Every DLL the program and the plugins load, from where the build found
 # them.
 install(CODE "
-    set(SEITENLOTSE_BINARIES \"$<TARGET_FILE:seitenlotse>;${pluginFiles}\")
+    set(SEITENLOTSE_BINARIES \"$<TARGET_FILE:seitenlotse>;$<TARGET_FILE:LibXml2::LibXml2>;${pluginFiles}\")
     set(SEITENLOTSE_DLL_DIRS \"${SEITENLOTSE_WINDOWS_DLL_DIRS}\")
     set(CMAKE_OBJDUMP \"${CMAKE_OBJDUMP}\")
     set(CMAKE_STRIP \"${CMAKE_STRIP}\")

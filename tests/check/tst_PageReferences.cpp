@@ -118,6 +118,11 @@ private slots:
                           "<img src=\"b\xE4r.png\">")
             << "/404.htm" << QStringList {QString::fromUtf8("bär.png | 1 | /bär.png | relativ")};
 
+        // Without iconv, as on Windows, libxml2 knows no windows-1252: read as Latin-1 then.
+        QTest::newRow("declared windows-1252")
+            << QByteArray("<meta charset=\"windows-1252\"><img src=\"b\xE4r.png\">") << "/404.htm"
+            << QStringList {QString::fromUtf8("bär.png | 1 | /bär.png | relativ")};
+
         QTest::newRow("lines: a tag over several lines counts where it ends; comments and scripts hold none")
             << QByteArray("<!-- <img src=\"alt.png\"> -->\n<link\n  rel=\"stylesheet\"\n  href=\"/s.css\"\n>\n"
                           "<script>var s = '<img src=\"skript.png\">';</script>\n<img src=\"/b.png\">")
