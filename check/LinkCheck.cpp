@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 namespace SiteCheck {
 
 namespace {
@@ -29,12 +31,13 @@ QString Where(const QString& page, const QList<int>& lines)
 // Findings for references, each reference text once with all its lines.
 class Findings {
 public:
-    void Add(const QString& key, int line, Finding finding)
+    // The finding is made for the first line of its key only.
+    void Add(const QString& key, int line, const std::function<Finding()>& make)
     {
         auto at = index_.find(key);
         if (at == index_.end()) {
             at = index_.insert(key, findings_.size());
-            findings_.push_back({std::move(finding), {}});
+            findings_.push_back({make(), {}});
         }
         findings_[*at].second.append(line);
     }
@@ -62,27 +65,29 @@ void CheckLinks(const Site& site, QByteArrayView page, Report& report)
     QHash<QString, bool> exists;
     for (const PageReference& reference : PageReferences(page, documentPath)) {
         if (reference.relative)
-            relative.Add(reference.text, reference.line,
-                         {QStringLiteral("relativer-verweis"), Concern::Site, {},
-                          QStringLiteral("Der relative Verweis „%1“ gilt nur im Ordner der Seite: Zeigt Apache "
-                                         "sie für eine fehlende Adresse in einem anderen Ordner (etwa "
-                                         "/a/b/fehlt.htm), sucht der Browser die Datei dort, und die Seite "
-                                         "erscheint ohne sie.")
-                              .arg(reference.text),
-                          QStringLiteral("Schreiben Sie den Verweis ab dem Hauptverzeichnis: „%1“.")
-                              .arg(reference.resolved)});
+            relative.Add(reference.text, reference.line, [&]() -> Finding {
+                return {QStringLiteral("relativer-verweis"), Concern::Site, {},
+                        QStringLiteral("Der relative Verweis „%1“ gilt nur im Ordner der Seite: Zeigt Apache "
+                                       "sie für eine fehlende Adresse in einem anderen Ordner (etwa "
+                                       "/a/b/fehlt.htm), sucht der Browser die Datei dort, und die Seite "
+                                       "erscheint ohne sie.")
+                            .arg(reference.text),
+                        QStringLiteral("Schreiben Sie den Verweis ab dem Hauptverzeichnis: „%1“.")
+                            .arg(reference.resolved)};
+            });
 
         const QString file = UrlReference::FilePath(reference.resolved);
         auto known = exists.find(file);
         if (known == exists.end())
             known = exists.insert(file, QFileInfo::exists(site.webRoot + file));
         if (!*known)
-            missing.Add(file, reference.line,
-                        {QStringLiteral("fehlende-datei"), Concern::Site, {},
-                         QStringLiteral("Zum Verweis „%1“ fehlt die Datei %2 im Hauptverzeichnis: der Browser "
-                                        "bekommt statt ihrer eine 404-Antwort.")
-                             .arg(reference.text, QDir::toNativeSeparators(file)),
-                         QStringLiteral("Legen Sie die Datei an, oder berichtigen Sie den Verweis.")});
+            missing.Add(file, reference.line, [&]() -> Finding {
+                return {QStringLiteral("fehlende-datei"), Concern::Site, {},
+                        QStringLiteral("Zum Verweis „%1“ fehlt die Datei %2 im Hauptverzeichnis: der Browser "
+                                       "bekommt statt ihrer eine 404-Antwort.")
+                            .arg(reference.text, QDir::toNativeSeparators(file)),
+                        QStringLiteral("Legen Sie die Datei an, oder berichtigen Sie den Verweis.")};
+            });
     }
     relative.MoveTo(site.pagePath, report);
     missing.MoveTo(site.pagePath, report);
