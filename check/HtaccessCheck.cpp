@@ -1,7 +1,7 @@
 #include "check/HtaccessCheck.h"
 
 #include "check/ApacheLines.h"
-#include "core/HtaccessRewriter.h"
+#include "core/HtaccessFile.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
-#include "ErrorDocumentDirective.h"
-#include "HtaccessRewriter.h"
-#include "ApacheServer.h"
-#include "FixtureFiles.h"
-#include "PagePathOfLength.h"
-#include "WholeFile.h"
+#include "core/ErrorDocumentDirective.h"
+#include "core/HtaccessFile.h"
+#include "tests/support/ApacheServer.h"
+#include "tests/support/FixtureFiles.h"
+#include "tests/support/PagePathOfLength.h"
+#include "util/WholeFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

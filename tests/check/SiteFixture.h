@@ -2,7 +2,7 @@
 
 #include "check/SiteCheck.h"
 
-#include "FixtureFiles.h"
+#include "tests/support/FixtureFiles.h"
 
 #include <QDir>
 #include <QMap>

@@ -1,6 +1,6 @@
-#include "SiteFixture.h"
+#include "tests/check/SiteFixture.h"
 
-#include "ApacheServer.h"
+#include "tests/support/ApacheServer.h"
 
 #include <QTemporaryDir>
 #include <QTest>

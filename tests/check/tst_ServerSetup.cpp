@@ -1,5 +1,5 @@
-#include "SiteFixture.h"
-#include "UnprivilegedScope.h"
+#include "tests/check/SiteFixture.h"
+#include "tests/support/UnprivilegedScope.h"
 
 #include <QDirIterator>
 #include <QTest>

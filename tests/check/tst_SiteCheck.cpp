@@ -1,4 +1,4 @@
-#include "SiteFixture.h"
+#include "tests/check/SiteFixture.h"
 
 #include <QTest>
 
