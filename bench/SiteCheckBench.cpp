@@ -8,8 +8,6 @@
 #include "check/PageReferences.h"
 #include "check/SiteCheck.h"
 
-#include <libxml/HTMLparser.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <libxml/HTMLparser.h>
 #include <vector>
 
 namespace {
@@ -38,34 +37,37 @@ bool PutBytes(const QString& path, const QByteArray& bytes)
 QByteArray Reference(int& i, const QString& root)
 {
     const auto url = [&](int n) {
-        const QByteArray path = "bilder/datei-" + QByteArray::number(n % 97) + (n % 10 == 9 ? "-fehlt" : "") + ".png";
+        const QByteArray path =
+            "bilder/datei-" + QByteArray::number(n % 97) + (n % 10 == 9 ? "-fehlt" : "") + ".png";
         if (n % 10 != 9 && !QFile::exists(root + QString::fromLatin1(path))
             && !PutBytes(root + QString::fromLatin1(path), "png"))
             qFatal("cannot write the site");
         return (n % 2 ? "../" : "/") + path;
     };
     switch (i % 5) {
-    case 0:
-        return "<link rel=\"stylesheet\" href=\"" + url(i) + "\">\n";
+    case 0: return "<link rel=\"stylesheet\" href=\"" + url(i) + "\">\n";
     case 1:
         ++i;
         return "<img src=\"" + url(i - 1) + "\" srcset=\"" + url(i) + " 2x\" alt=\"Bild\">\n";
     case 2:
-        return "<p>Ein Absatz mit <a href=\"" + url(i) + "\">einem Verweis</a> und etwas Text, damit die Seite "
-               "die Größe einer echten hat.</p>\n";
-    case 3:
-        return "<div style=\"background: url('" + url(i) + "') no-repeat\">Kasten</div>\n";
+        return "<p>Ein Absatz mit <a href=\"" + url(i)
+            + "\">einem Verweis</a> und etwas Text, damit die Seite die Größe einer echten "
+              "hat.</p>\n";
+    case 3: return "<div style=\"background: url('" + url(i) + "') no-repeat\">Kasten</div>\n";
     default:
-        return "<style>/* Stil */ .k" + QByteArray::number(i) + " { background: url(" + url(i) + ") }</style>\n";
+        return "<style>/* Stil */ .k" + QByteArray::number(i) + " { background: url(" + url(i)
+            + ") }</style>\n";
     }
 }
 
 QByteArray GeneratedPage(int references, const QString& root)
 {
-    QByteArray page = "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
-                      "<title>Seite nicht gefunden</title></head>\n<body>\n";
-    const QByteArray filler = "<p>Die gesuchte Seite gibt es hier nicht (mehr). Bitte nutzen Sie die Suche oder "
-                              "die Startseite, um weiterzukommen.</p>\n";
+    QByteArray page =
+        "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
+        "<title>Seite nicht gefunden</title></head>\n<body>\n";
+    const QByteArray filler =
+        "<p>Die gesuchte Seite gibt es hier nicht (mehr). Bitte nutzen Sie die Suche oder "
+        "die Startseite, um weiterzukommen.</p>\n";
     for (int i = 0; i < references; ++i)
         page += Reference(i, root) + filler;
     while (page.size() < 100 * 1024)
@@ -109,11 +111,12 @@ int main(int argc, char** argv)
         xmlFreeDoc(htmlReadMemory(page.constData(), int(page.size()), nullptr, nullptr,
                                   HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET));
     });
-    const double links = MedianMs([&] { found = SiteCheck::PageReferences(page, "/fehler/404.htm").size(); });
+    const double links =
+        MedianMs([&] { found = SiteCheck::PageReferences(page, "/fehler/404.htm").size(); });
     const double check = MedianMs([&] { findings = SiteCheck::CheckSite(site).findings.size(); });
 
-    std::printf("page %lld KB, %zu references, %zu findings\n", static_cast<long long>(page.size() / 1024),
-                found, findings);
+    std::printf("page %lld KB, %zu references, %zu findings\n",
+                static_cast<long long>(page.size() / 1024), found, findings);
     std::printf("%16s %16s %16s %12s %12s\n", "libxml2 parse ms", "references ms", "site check ms",
                 "check/parse", "budget 50 ms");
     std::printf("%16.2f %16.2f %16.2f %12.1f %12s\n", parse, links, check, check / parse,

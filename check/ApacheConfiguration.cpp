@@ -19,7 +19,7 @@ namespace {
 QString DefaultFolder()
 {
     return QFileInfo(QStringLiteral("/etc/apache2")).isDir() ? QStringLiteral("/etc/apache2")
-                                                              : QStringLiteral("/etc/httpd");
+                                                             : QStringLiteral("/etc/httpd");
 }
 
 QString Where(const ApacheSettings::Place& place)
@@ -29,7 +29,7 @@ QString Where(const ApacheSettings::Place& place)
 
 QString Written(const ApacheSettings::Directive& directive)
 {
-    QStringList words {QStringLiteral("AllowOverride")};
+    QStringList words{QStringLiteral("AllowOverride")};
     for (const QByteArray& argument : directive.arguments)
         words.append(QString::fromUtf8(argument));
     return words.join(u' ');
@@ -64,21 +64,24 @@ bool UserDirMaps(const QString& written, const QString& root)
         return false;
     }
     QString pattern = QRegularExpression::escape(QDir::cleanPath(written));
-    pattern = written.contains(u'*') ? pattern.replace(QStringLiteral("\\*"), QStringLiteral("[^/]+"))
-                                     : pattern + QStringLiteral("/[^/]+");
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern + QStringLiteral("(/.*)?")))
+    pattern = written.contains(u'*')
+        ? pattern.replace(QStringLiteral("\\*"), QStringLiteral("[^/]+"))
+        : pattern + QStringLiteral("/[^/]+");
+    return QRegularExpression(
+               QRegularExpression::anchoredPattern(pattern + QStringLiteral("(/.*)?")))
         .match(root)
         .hasMatch();
 }
 
 // The web root's path as Apache reaches it through the mapping: the form
 // of it (as chosen, or with its links resolved) that lies in the folder.
-std::optional<QString> ServedAs(const ApacheSettings::FolderMapping& mapping, const QStringList& roots)
+std::optional<QString> ServedAs(const ApacheSettings::FolderMapping& mapping,
+                                const QStringList& roots)
 {
     for (const QString& root : roots) {
         if (mapping.directive == u"UserDir" ? UserDirMaps(mapping.folder, root)
                                             : root == mapping.folder || mapping.folder == u"/"
-                                                  || root.startsWith(mapping.folder + u'/'))
+                    || root.startsWith(mapping.folder + u'/'))
             return root;
     }
     return std::nullopt;
@@ -102,8 +105,11 @@ bool Covers(const ApacheSettings::DirectorySection& section, const QString& path
     if (parts.size() > folders.size())
         return false;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        const bool same = parts[i].contains(u'*') || parts[i].contains(u'?') || parts[i].contains(u'[')
-            ? QRegularExpression::fromWildcard(parts[i], Qt::CaseSensitive).match(folders[i]).hasMatch()
+        const bool same =
+            parts[i].contains(u'*') || parts[i].contains(u'?') || parts[i].contains(u'[')
+            ? QRegularExpression::fromWildcard(parts[i], Qt::CaseSensitive)
+                  .match(folders[i])
+                  .hasMatch()
             : parts[i] == folders[i];
         if (!same)
             return false;
@@ -128,11 +134,13 @@ Verdict Judge(const ApacheSettings& settings, int host, const QString& path)
         if ((section.host == 0 || section.host == host) && Covers(section, path))
             covering.push_back(&section);
     const auto order = [](const ApacheSettings::DirectorySection* section) {
-        return std::make_tuple(section->regex, section->regex ? 0 : Components(section->path).size(),
+        return std::make_tuple(section->regex,
+                               section->regex ? 0 : Components(section->path).size(),
                                section->host != 0);
     };
-    std::stable_sort(covering.begin(), covering.end(),
-                     [&](const auto* left, const auto* right) { return order(left) < order(right); });
+    std::stable_sort(covering.begin(), covering.end(), [&](const auto* left, const auto* right) {
+        return order(left) < order(right);
+    });
 
     Verdict verdict;
     const ApacheSettings::Directive* list = nullptr;
@@ -142,10 +150,11 @@ Verdict Judge(const ApacheSettings& settings, int host, const QString& path)
         if (section->allowOverrideList)
             list = &*section->allowOverrideList;
     }
-    const QList<QByteArray> allowed = verdict.section ? verdict.section->allowOverride->arguments
-                                                      : QList<QByteArray> {"None"};
-    const bool listed = list && std::any_of(list->arguments.begin(), list->arguments.end(),
-                                            [](const QByteArray& word) { return IsWord(word, "ErrorDocument"); });
+    const QList<QByteArray> allowed =
+        verdict.section ? verdict.section->allowOverride->arguments : QList<QByteArray>{"None"};
+    const bool listed = list
+        && std::any_of(list->arguments.begin(), list->arguments.end(),
+                       [](const QByteArray& word) { return IsWord(word, "ErrorDocument"); });
     if (listed || std::any_of(allowed.begin(), allowed.end(), [](const QByteArray& word) {
             return IsWord(word, "All") || IsWord(word, "FileInfo");
         }))
@@ -160,45 +169,60 @@ Verdict Judge(const ApacheSettings& settings, int host, const QString& path)
 
 Finding ApacheFinding(const ApacheSettings::FolderMapping& mapping, const Verdict& verdict)
 {
-    const QString served = QStringLiteral("Auf diesem Rechner zeigt Apache das Hauptverzeichnis (%1 in %2)")
-                               .arg(mapping.directive, Where(mapping.place));
+    const QString served =
+        QStringLiteral("Auf diesem Rechner zeigt Apache das Hauptverzeichnis (%1 in %2)")
+            .arg(mapping.directive, Where(mapping.place));
     const ApacheSettings::DirectorySection* const section = verdict.section;
     if (verdict.htaccess == Htaccess::Ignored && !section)
         return {QStringLiteral("htaccess-ignoriert"), Concern::ThisComputer, Where(mapping.place),
-                served + QStringLiteral(", liest aber seine .htaccess nicht: kein <Directory>-Abschnitt erlaubt "
-                                        "sie, also gilt „AllowOverride None“. Die Fehlerseite wirkt hier nicht, "
-                                        "und kein Protokoll sagt es."),
-                QStringLiteral("Geben Sie dem Hauptverzeichnis einen <Directory>-Abschnitt mit „AllowOverride "
-                               "FileInfo“, und laden Sie Apache neu.")};
+                served
+                    + QStringLiteral(
+                        ", liest aber seine .htaccess nicht: kein <Directory>-Abschnitt erlaubt "
+                        "sie, also gilt „AllowOverride None“. Die Fehlerseite wirkt hier nicht, "
+                        "und kein Protokoll sagt es."),
+                QStringLiteral(
+                    "Geben Sie dem Hauptverzeichnis einen <Directory>-Abschnitt mit „AllowOverride "
+                    "FileInfo“, und laden Sie Apache neu.")};
     const QString written = Written(*section->allowOverride);
     if (verdict.htaccess == Htaccess::Ignored)
-        return {QStringLiteral("htaccess-ignoriert"), Concern::ThisComputer, Where(section->allowOverride->place),
-                served + QStringLiteral(", liest aber seine .htaccess nicht: für %1 gilt „%2“. Die Fehlerseite "
-                                        "wirkt hier nicht, und kein Protokoll sagt es.")
-                             .arg(section->header, written),
-                QStringLiteral("Ändern Sie diese Zeile in „AllowOverride FileInfo“, oder geben Sie dem "
-                               "Hauptverzeichnis einen eigenen <Directory>-Abschnitt damit, und laden Sie Apache "
-                               "neu.")};
-    return {QStringLiteral("errordocument-verboten"), Concern::ThisComputer, Where(section->allowOverride->place),
-            served + QStringLiteral(", erlaubt in seiner .htaccess aber kein ErrorDocument: für %1 gilt „%2“ ohne "
-                                    "FileInfo. Jede Adresse der Site antwortet dann mit Fehler 500 „ErrorDocument "
-                                    "not allowed here“.")
-                         .arg(section->header, written),
-            QStringLiteral("Ergänzen Sie in dieser Zeile FileInfo („%1 FileInfo“), und laden Sie Apache neu.")
-                .arg(written)};
+        return {
+            QStringLiteral("htaccess-ignoriert"), Concern::ThisComputer,
+            Where(section->allowOverride->place),
+            served
+                + QStringLiteral(
+                      ", liest aber seine .htaccess nicht: für %1 gilt „%2“. Die Fehlerseite "
+                      "wirkt hier nicht, und kein Protokoll sagt es.")
+                      .arg(section->header, written),
+            QStringLiteral(
+                "Ändern Sie diese Zeile in „AllowOverride FileInfo“, oder geben Sie dem "
+                "Hauptverzeichnis einen eigenen <Directory>-Abschnitt damit, und laden Sie Apache "
+                "neu.")};
+    return {
+        QStringLiteral("errordocument-verboten"), Concern::ThisComputer,
+        Where(section->allowOverride->place),
+        served
+            + QStringLiteral(
+                  ", erlaubt in seiner .htaccess aber kein ErrorDocument: für %1 gilt „%2“ ohne "
+                  "FileInfo. Jede Adresse der Site antwortet dann mit Fehler 500 „ErrorDocument "
+                  "not allowed here“.")
+                  .arg(section->header, written),
+        QStringLiteral(
+            "Ergänzen Sie in dieser Zeile FileInfo („%1 FileInfo“), und laden Sie Apache neu.")
+            .arg(written)};
 }
 
 }  // namespace
 
 void CheckApacheConfiguration(const Site& site, Report& report)
 {
-    const QString folder = site.apacheConfiguration.isEmpty() ? DefaultFolder() : site.apacheConfiguration;
+    const QString folder =
+        site.apacheConfiguration.isEmpty() ? DefaultFolder() : site.apacheConfiguration;
     const ApacheSettings settings = ReadApacheSettings(folder);
     for (const QString& why : settings.unreadable)
         report.notes.push_back(QStringLiteral("Apache-Einstellungen nicht ganz geprüft: ") + why);
 
     const QString root = QDir::cleanPath(site.webRoot);
-    QStringList roots {root};
+    QStringList roots{root};
     const QString canonical = QFileInfo(root).canonicalFilePath();
     if (!canonical.isEmpty() && canonical != root)
         roots.append(canonical);

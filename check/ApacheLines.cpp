@@ -15,7 +15,8 @@ QByteArray Unescaped(QByteArrayView word, char quote)
     QByteArray result;
     result.reserve(word.size());
     for (qsizetype i = 0; i < word.size(); ++i) {
-        if (word[i] == '\\' && i + 1 < word.size() && (word[i + 1] == '\\' || (quote && word[i + 1] == quote)))
+        if (word[i] == '\\' && i + 1 < word.size()
+            && (word[i + 1] == '\\' || (quote && word[i + 1] == quote)))
             ++i;
         result.append(word[i]);
     }
@@ -30,7 +31,7 @@ void ForEachLine(QByteArrayView text, const std::function<void(const LogicalLine
     int number = 1;
     qsizetype at = 0;
     while (at < text.size()) {
-        LogicalLine line {number, {}, 0};
+        LogicalLine line{number, {}, 0};
         bool continued = false;
         joined.clear();
         while (true) {
@@ -77,7 +78,10 @@ QList<QByteArray> Words(QByteArrayView line)
         if (quote) {
             const qsizetype start = ++at;
             while (at < line.size() && line[at] != quote)
-                at += line[at] == '\\' && at + 1 < line.size() && (line[at + 1] == quote || line[at + 1] == '\\') ? 2 : 1;
+                at += line[at] == '\\' && at + 1 < line.size()
+                        && (line[at + 1] == quote || line[at + 1] == '\\')
+                    ? 2
+                    : 1;
             words.append(Unescaped(line.sliced(start, at - start), quote));
             if (at < line.size())
                 ++at;

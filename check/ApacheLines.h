@@ -14,9 +14,9 @@ namespace SiteCheck::ApacheLines {
 // Apache joins them, dropping backslash and break, and reads the joined
 // line whole into one buffer.
 struct LogicalLine {
-    int number = 0;          // of its first line, counted from 1
-    QByteArrayView text;     // joined, without the final break
-    qsizetype breakSize = 0; // 2 for CR LF, 1 for LF, 0 at the end of the file
+    int number = 0;           // of its first line, counted from 1
+    QByteArrayView text;      // joined, without the final break
+    qsizetype breakSize = 0;  // 2 for CR LF, 1 for LF, 0 at the end of the file
 };
 
 void ForEachLine(QByteArrayView text, const std::function<void(const LogicalLine&)>& visit);

@@ -17,9 +17,10 @@ namespace {
 // What Debian's apache2 has built in (apache2 -l), by both the names that
 // <IfModule> accepts.
 const char* const BuiltInModules[] = {
-    "core.c", "mod_so.c", "mod_watchdog.c", "http_core.c", "mod_log_config.c", "mod_logio.c",
-    "mod_version.c", "mod_unixd.c", "core_module", "so_module", "watchdog_module", "http_module",
-    "log_config_module", "logio_module", "version_module", "unixd_module",
+    "core.c",          "mod_so.c",      "mod_watchdog.c",    "http_core.c",  "mod_log_config.c",
+    "mod_logio.c",     "mod_version.c", "mod_unixd.c",       "core_module",  "so_module",
+    "watchdog_module", "http_module",   "log_config_module", "logio_module", "version_module",
+    "unixd_module",
 };
 
 // Conditions that a configuration read from its files cannot evaluate; what
@@ -79,7 +80,8 @@ private:
         bool conditional = false;
     };
 
-    void Read(const QList<QByteArray>& words, QByteArrayView text, const ApacheSettings::Place& place, int depth)
+    void Read(const QList<QByteArray>& words, QByteArrayView text,
+              const ApacheSettings::Place& place, int depth)
     {
         const QByteArray& name = words[0];
         if (skipped_ > 0) {
@@ -115,20 +117,25 @@ private:
         } else if (directive == "define" && !arguments.isEmpty()) {
             defines_.insert(arguments[0]);
         } else if (directive == "documentroot" && arguments.size() == 1 && InServerContext()) {
-            settings.mappings.push_back({QStringLiteral("DocumentRoot"), Absolute(arguments[0]), place, host_});
+            settings.mappings.push_back(
+                {QStringLiteral("DocumentRoot"), Absolute(arguments[0]), place, host_});
         } else if (directive == "alias" && arguments.size() == 2 && InServerContext()) {
-            settings.mappings.push_back({QStringLiteral("Alias"), Absolute(arguments[1]), place, host_});
+            settings.mappings.push_back(
+                {QStringLiteral("Alias"), Absolute(arguments[1]), place, host_});
         } else if (directive == "userdir" && !arguments.isEmpty() && InServerContext()) {
             // "disabled" and "enabled" name users, not folders.
             const QByteArray first = arguments[0].toLower();
             if (first != "disabled" && first != "enabled")
                 for (const QByteArray& folder : arguments)
-                    settings.mappings.push_back({QStringLiteral("UserDir"), QString::fromUtf8(folder), place, host_});
+                    settings.mappings.push_back(
+                        {QStringLiteral("UserDir"), QString::fromUtf8(folder), place, host_});
         } else if (directive == "allowoverride" || directive == "allowoverridelist") {
             if (const int section = CurrentDirectory(); section >= 0) {
-                ApacheSettings::DirectorySection& directory = settings.directories[std::size_t(section)];
-                (directive == "allowoverride" ? directory.allowOverride : directory.allowOverrideList) =
-                    ApacheSettings::Directive {arguments, place};
+                ApacheSettings::DirectorySection& directory =
+                    settings.directories[std::size_t(section)];
+                (directive == "allowoverride" ? directory.allowOverride
+                                              : directory.allowOverrideList) =
+                    ApacheSettings::Directive{arguments, place};
             }
         }
     }
@@ -192,8 +199,9 @@ private:
     // The main server or a <VirtualHost>, where URLs map to folders.
     bool InServerContext() const
     {
-        return std::all_of(frames_.begin(), frames_.end(),
-                           [](const Frame& frame) { return frame.conditional || frame.tag == "virtualhost"; });
+        return std::all_of(frames_.begin(), frames_.end(), [](const Frame& frame) {
+            return frame.conditional || frame.tag == "virtualhost";
+        });
     }
 
     QString Absolute(const QByteArray& path) const
@@ -206,8 +214,9 @@ private:
     // with wildcards in any of its parts, in name order.
     QStringList Expand(const QString& written) const
     {
-        const QString path = QDir::cleanPath(QDir::isAbsolutePath(written) ? written : folder_ + u'/' + written);
-        QStringList candidates {QStringLiteral("/")};
+        const QString path =
+            QDir::cleanPath(QDir::isAbsolutePath(written) ? written : folder_ + u'/' + written);
+        QStringList candidates{QStringLiteral("/")};
         for (const QString& component : path.split(u'/', Qt::SkipEmptyParts)) {
             QStringList next;
             for (const QString& base : candidates) {
@@ -215,8 +224,8 @@ private:
                     next.append(QDir(base).filePath(component));
                     continue;
                 }
-                for (const QString& entry : QDir(base).entryList({component}, QDir::AllEntries | QDir::NoDotAndDotDot,
-                                                                 QDir::Name))
+                for (const QString& entry : QDir(base).entryList(
+                         {component}, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
                     next.append(QDir(base).filePath(entry));
             }
             candidates = next;
@@ -246,7 +255,8 @@ private:
 ApacheSettings ReadApacheSettings(const QString& folder)
 {
     Reader reader(folder);
-    for (const QString& main : {QStringLiteral("apache2.conf"), QStringLiteral("conf/httpd.conf")}) {
+    for (const QString& main :
+         {QStringLiteral("apache2.conf"), QStringLiteral("conf/httpd.conf")}) {
         const QString path = QDir(folder).filePath(main);
         if (QFileInfo(path).isFile()) {
             reader.settings.found = true;

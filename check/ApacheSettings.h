@@ -22,21 +22,21 @@ struct ApacheSettings {
         Place place;
     };
     struct DirectorySection {
-        QString header;      // as written, e.g. "<Directory /var/www/>"
-        QString path;        // the folder, or the expression of a regex section
+        QString header;  // as written, e.g. "<Directory /var/www/>"
+        QString path;    // the folder, or the expression of a regex section
         bool regex = false;
-        int host = 0;        // 0: the main server, else its <VirtualHost> counted from 1
+        int host = 0;  // 0: the main server, else its <VirtualHost> counted from 1
         std::optional<Directive> allowOverride;
         std::optional<Directive> allowOverrideList;
     };
     struct FolderMapping {
-        QString directive;   // DocumentRoot, Alias or UserDir
-        QString folder;      // for UserDir the folder name or pattern as written
+        QString directive;  // DocumentRoot, Alias or UserDir
+        QString folder;     // for UserDir the folder name or pattern as written
         Place place;
         int host = 0;
     };
 
-    bool found = false;      // whether the main file exists
+    bool found = false;                         // whether the main file exists
     std::vector<DirectorySection> directories;  // in the order read
     std::vector<FolderMapping> mappings;
     QStringList unreadable;  // why files could not be read

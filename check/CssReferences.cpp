@@ -57,7 +57,8 @@ public:
             } else if (IsNameCharacter(c) || StartsEscape()) {
                 const qsizetype start = at_;
                 const QString name = ReadName();
-                if (!AtEnd() && css_[at_] == u'(' && name.compare(u"url", Qt::CaseInsensitive) == 0) {
+                if (!AtEnd() && css_[at_] == u'('
+                    && name.compare(u"url", Qt::CaseInsensitive) == 0) {
                     ++at_;
                     ReadUrl(start);
                 }
@@ -73,7 +74,10 @@ private:
     QChar Next() const { return at_ + 1 < css_.size() ? css_[at_ + 1] : QChar(); }
 
     // A backslash that escapes: not one before a line break or the end.
-    bool StartsEscape() const { return css_[at_] == u'\\' && at_ + 1 < css_.size() && !IsNewline(Next()); }
+    bool StartsEscape() const
+    {
+        return css_[at_] == u'\\' && at_ + 1 < css_.size() && !IsNewline(Next());
+    }
 
     void SkipWhitespace()
     {
@@ -135,7 +139,9 @@ private:
             else if (at_ + 1 == css_.size())
                 ++at_;
             else if (IsNewline(Next()))
-                at_ += css_[at_ + 1] == u'\r' && at_ + 2 < css_.size() && css_[at_ + 2] == u'\n' ? 3 : 2;
+                at_ += css_[at_ + 1] == u'\r' && at_ + 2 < css_.size() && css_[at_ + 2] == u'\n'
+                    ? 3
+                    : 2;
             else
                 AppendEscape(text);
         }

@@ -84,7 +84,8 @@ bool MatchesMissingPaths(const QByteArray& written, const QList<QByteArray>& fla
     for (const QByteArray& flag : flags)
         if (IsWord(flag.trimmed(), "nc") || IsWord(flag.trimmed(), "nocase"))
             options |= QRegularExpression::CaseInsensitiveOption;
-    const QRegularExpression pattern(QString::fromUtf8(negated ? written.mid(1) : written), options);
+    const QRegularExpression pattern(QString::fromUtf8(negated ? written.mid(1) : written),
+                                     options);
     if (!pattern.isValid())
         return false;
     return std::any_of(std::begin(MissingPaths), std::end(MissingPaths), [&](const char* path) {
@@ -107,10 +108,12 @@ public:
             guardedByMissingFile_ = guardedByMissingFile_ || words[2] == "!-f" || words[2] == "!-F";
         } else if (IsWord(name, "RewriteRule") && words.size() > 2) {
             const QList<QByteArray> flags = Flags(words, 3);
-            if (guardedByMissingFile_ && !Keeps404(words[2], flags) && MatchesMissingPaths(words[1], flags))
+            if (guardedByMissingFile_ && !Keeps404(words[2], flags)
+                && MatchesMissingPaths(words[1], flags))
                 rules_.push_back(Elsewhere(line, words[2]));
             guardedByMissingFile_ = false;
-        } else if (IsWord(name, "FallbackResource") && words.size() > 1 && !IsWord(words[1], "disabled")) {
+        } else if (IsWord(name, "FallbackResource") && words.size() > 1
+                   && !IsWord(words[1], "disabled")) {
             fallbacks_.push_back(Elsewhere(line, words[1]));
         }
     }
@@ -128,11 +131,13 @@ private:
     Finding Elsewhere(int line, const QByteArray& target) const
     {
         return {QStringLiteral("umleitung-statt-404"), Concern::Site, Where(label_, line),
-                QStringLiteral("Diese Zeile schickt jede Adresse, zu der es keine Datei gibt, an „%1“: "
-                               "Apache antwortet dann nie mit 404, und die Fehlerseite erscheint nicht.")
+                QStringLiteral(
+                    "Diese Zeile schickt jede Adresse, zu der es keine Datei gibt, an „%1“: "
+                    "Apache antwortet dann nie mit 404, und die Fehlerseite erscheint nicht.")
                     .arg(QString::fromUtf8(target)),
-                QStringLiteral("Lassen Sie das Programm hinter „%1“ die Fehlerseite mit Status 404 zeigen, "
-                               "oder nehmen Sie die Zeile heraus, wenn die Site sie nicht braucht.")
+                QStringLiteral(
+                    "Lassen Sie das Programm hinter „%1“ die Fehlerseite mit Status 404 zeigen, "
+                    "oder nehmen Sie die Zeile heraus, wenn die Site sie nicht braucht.")
                     .arg(QString::fromUtf8(target))};
     }
 
@@ -152,9 +157,10 @@ void CheckHtaccess(QByteArrayView htaccess, const QString& label, Report& report
             continue;
         report.findings.push_back(
             {QStringLiteral("bom-am-anfang"), Concern::Site, Where(label, 1),
-             QStringLiteral("Die Datei beginnt mit der Byte-Reihenfolge-Markierung (BOM) von %1: Apache liest "
-                            "sie als Teil der ersten Anweisung und antwortet für jede Adresse der Site mit "
-                            "Fehler 500.")
+             QStringLiteral(
+                 "Die Datei beginnt mit der Byte-Reihenfolge-Markierung (BOM) von %1: Apache liest "
+                 "sie als Teil der ersten Anweisung und antwortet für jede Adresse der Site mit "
+                 "Fehler 500.")
                  .arg(QLatin1StringView(mark.encoding)),
              QStringLiteral("Speichern Sie die Datei als UTF-8 ohne BOM.")});
         // Read as single bytes, a text in UTF-16 or UTF-32 has no lines to judge.
@@ -169,11 +175,13 @@ void CheckHtaccess(QByteArrayView htaccess, const QString& label, Report& report
         if (size > LineBuffer)
             report.findings.push_back(
                 {QStringLiteral("zeile-zu-lang"), Concern::Site, Where(label, line.number),
-                 QStringLiteral("Die Zeile „%1“ ist mit ihrem Zeilenende %2 Bytes lang; Apache liest höchstens "
-                                "%3 und antwortet sonst für jede Adresse der Site mit Fehler 500.")
+                 QStringLiteral("Die Zeile „%1“ ist mit ihrem Zeilenende %2 Bytes lang; Apache "
+                                "liest höchstens %3 und antwortet sonst für jede Adresse der Site "
+                                "mit Fehler 500.")
                      .arg(Beginning(line.text), QString::number(size), QString::number(LineBuffer)),
-                 QStringLiteral("Kürzen Sie die Zeile. Sie mit \\ am Zeilenende fortzusetzen hilft nicht: "
-                                "Apache fügt die Teile vor dem Lesen zusammen.")});
+                 QStringLiteral(
+                     "Kürzen Sie die Zeile. Sie mit \\ am Zeilenende fortzusetzen hilft nicht: "
+                     "Apache fügt die Teile vor dem Lesen zusammen.")});
         const QList<QByteArray> words = ApacheLines::Words(line.text);
         if (!words.isEmpty())
             rewrites.Read(line.number, words);

@@ -1,12 +1,11 @@
 #include "check/HtmlDocument.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/encoding.h>
-#include <libxml/parser.h>
-
 #include <QByteArray>
 
 #include <climits>
+#include <libxml/HTMLparser.h>
+#include <libxml/encoding.h>
+#include <libxml/parser.h>
 
 namespace SiteCheck {
 
@@ -93,7 +92,8 @@ QByteArray Latin1WhereNotUtf8(QByteArrayView bytes)
 
 bool HasByteOrderMark(QByteArrayView bytes)
 {
-    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE");
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFE\xFF")
+        || bytes.startsWith("\xFF\xFE");
 }
 
 // Whether libxml2 can decode the encoding the page declares; the Windows

@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 
 #include <libxml/tree.h>
-
 #include <memory>
 
 namespace SiteCheck {

@@ -21,7 +21,8 @@ QString Where(const QString& page, const QList<int>& lines)
     QStringList named;
     for (qsizetype i = 0; i < std::min<qsizetype>(lines.size(), 5); ++i)
         named.append(QString::number(lines[i]));
-    QString where = page + (lines.size() == 1 ? QStringLiteral(", Zeile ") : QStringLiteral(", Zeilen "))
+    QString where = page
+        + (lines.size() == 1 ? QStringLiteral(", Zeile ") : QStringLiteral(", Zeilen "))
         + named.join(QStringLiteral(", "));
     if (lines.size() > 5)
         where += QStringLiteral(" und %1 weitere").arg(lines.size() - 5);
@@ -66,11 +67,14 @@ void CheckLinks(const Site& site, QByteArrayView page, Report& report)
     for (const PageReference& reference : PageReferences(page, documentPath)) {
         if (reference.relative)
             relative.Add(reference.text, reference.line, [&]() -> Finding {
-                return {QStringLiteral("relativer-verweis"), Concern::Site, {},
-                        QStringLiteral("Der relative Verweis „%1“ gilt nur im Ordner der Seite: Zeigt Apache "
-                                       "sie für eine fehlende Adresse in einem anderen Ordner (etwa "
-                                       "/a/b/fehlt.htm), sucht der Browser die Datei dort, und die Seite "
-                                       "erscheint ohne sie.")
+                return {QStringLiteral("relativer-verweis"),
+                        Concern::Site,
+                        {},
+                        QStringLiteral(
+                            "Der relative Verweis „%1“ gilt nur im Ordner der Seite: Zeigt Apache "
+                            "sie für eine fehlende Adresse in einem anderen Ordner (etwa "
+                            "/a/b/fehlt.htm), sucht der Browser die Datei dort, und die Seite "
+                            "erscheint ohne sie.")
                             .arg(reference.text),
                         QStringLiteral("Schreiben Sie den Verweis ab dem Hauptverzeichnis: „%1“.")
                             .arg(reference.resolved)};
@@ -82,11 +86,15 @@ void CheckLinks(const Site& site, QByteArrayView page, Report& report)
             known = exists.insert(file, QFileInfo::exists(site.webRoot + file));
         if (!*known)
             missing.Add(file, reference.line, [&]() -> Finding {
-                return {QStringLiteral("fehlende-datei"), Concern::Site, {},
-                        QStringLiteral("Zum Verweis „%1“ fehlt die Datei %2 im Hauptverzeichnis: der Browser "
-                                       "bekommt statt ihrer eine 404-Antwort.")
-                            .arg(reference.text, QDir::toNativeSeparators(file)),
-                        QStringLiteral("Legen Sie die Datei an, oder berichtigen Sie den Verweis.")};
+                return {
+                    QStringLiteral("fehlende-datei"),
+                    Concern::Site,
+                    {},
+                    QStringLiteral(
+                        "Zum Verweis „%1“ fehlt die Datei %2 im Hauptverzeichnis: der Browser "
+                        "bekommt statt ihrer eine 404-Antwort.")
+                        .arg(reference.text, QDir::toNativeSeparators(file)),
+                    QStringLiteral("Legen Sie die Datei an, oder berichtigen Sie den Verweis.")};
             });
     }
     relative.MoveTo(site.pagePath, report);

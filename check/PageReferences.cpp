@@ -4,13 +4,12 @@
 #include "check/HtmlDocument.h"
 #include "check/UrlReference.h"
 
-#include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
-
 #include <QList>
 
 #include <algorithm>
 #include <climits>
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
 #include <optional>
 
 namespace SiteCheck {
@@ -114,8 +113,9 @@ int LinesBefore(QStringView css, qsizetype offset)
 void AddCss(QStringView css, int line, std::vector<Written>& written)
 {
     for (const CssReference& reference : CssReferences(css))
-        written.push_back({reference.text, line + LinesBefore(css, reference.offset),
-                           reference.import ? PageReference::Kind::Stylesheet : PageReference::Kind::Other});
+        written.push_back(
+            {reference.text, line + LinesBefore(css, reference.offset),
+             reference.import ? PageReference::Kind::Stylesheet : PageReference::Kind::Other});
 }
 
 // The element's references in document order; the first <base href> is
@@ -144,8 +144,9 @@ void Collect(const xmlNode* element, std::vector<Written>& written, std::optiona
             AddCss(value, line, written);
         } else {
             const bool stylesheet = Named(name, "href") && IsStylesheetLink(element);
-            written.push_back({value, line,
-                               stylesheet ? PageReference::Kind::Stylesheet : PageReference::Kind::Other});
+            written.push_back(
+                {value, line,
+                 stylesheet ? PageReference::Kind::Stylesheet : PageReference::Kind::Other});
         }
     }
 }

@@ -17,8 +17,8 @@ struct PageReference {
         Other,
     };
 
-    QString text;      // as the page writes it, entities and CSS escapes resolved
-    int line = 0;      // where its tag ends; libxml2 counts up to 65535
+    QString text;  // as the page writes it, entities and CSS escapes resolved
+    int line = 0;  // where its tag ends; libxml2 counts up to 65535
     Kind kind = Kind::Other;
     // The URL path the browser requests, with its query, resolved against the
     // page's URL and its <base href>, e.g. "/fehler/css/stil.css".

@@ -48,8 +48,8 @@ struct Verdict {
     Decider decider = Decider::Others;
 };
 
-const SystemCalls::FileAccess::Entry* EntryFor(const std::vector<SystemCalls::FileAccess::Entry>& entries,
-                                               std::optional<unsigned> id)
+const SystemCalls::FileAccess::Entry* EntryFor(
+    const std::vector<SystemCalls::FileAccess::Entry>& entries, std::optional<unsigned> id)
 {
     if (!id)
         return nullptr;
@@ -72,7 +72,8 @@ Verdict Judge(const SystemCalls::FileAccess& access, const WebServer& server, un
     if (owningGroup || named) {
         const unsigned owning = owningGroup ? access.owningGroupPermissions : 0;
         const unsigned permissions = (owning | (named ? named->permissions : 0)) & access.mask;
-        return {(permissions & wanted) == wanted, owningGroup ? Decider::OwningGroup : Decider::NamedGroup};
+        return {(permissions & wanted) == wanted,
+                owningGroup ? Decider::OwningGroup : Decider::NamedGroup};
     }
     return {(access.mode & wanted) == wanted, Decider::Others};
 }
@@ -82,29 +83,27 @@ QString Quoted(const QString& path)
     return u'\'' + QString(path).replace(u'\'', QStringLiteral("'\\''")) + u'\'';
 }
 
-QString Remedy(const SystemCalls::FileAccess& access, const Verdict& verdict, const WebServer& server,
-               bool folder, const QString& path)
+QString Remedy(const SystemCalls::FileAccess& access, const Verdict& verdict,
+               const WebServer& server, bool folder, const QString& path)
 {
     const QString right = folder ? QStringLiteral("x") : QStringLiteral("r");
     QString command;
     switch (verdict.decider) {
-    case Decider::Owner:
-        command = QStringLiteral("chmod u+") + right;
-        break;
+    case Decider::Owner: command = QStringLiteral("chmod u+") + right; break;
     case Decider::NamedUser:
         command = QStringLiteral("setfacl -m u:%1:%2").arg(server.name, right);
         break;
     case Decider::OwningGroup:
-        command = access.extendedAcl ? QStringLiteral("setfacl -m g::") + right : QStringLiteral("chmod g+") + right;
+        command = access.extendedAcl ? QStringLiteral("setfacl -m g::") + right
+                                     : QStringLiteral("chmod g+") + right;
         break;
     case Decider::NamedGroup:
         command = QStringLiteral("setfacl -m g:%1:%2").arg(server.name, right);
         break;
-    case Decider::Others:
-        command = QStringLiteral("chmod o+") + right;
-        break;
+    case Decider::Others: command = QStringLiteral("chmod o+") + right; break;
     }
-    return QStringLiteral("Geben Sie dem Web-Server das Recht, etwa mit: %1 %2").arg(command, Quoted(path));
+    return QStringLiteral("Geben Sie dem Web-Server das Recht, etwa mit: %1 %2")
+        .arg(command, Quoted(path));
 }
 
 // What the server does without the right, by what it may not reach.
@@ -112,18 +111,25 @@ enum class Part { Folder, Page, Htaccess };
 
 QString What(Part part, const WebServer& server)
 {
-    const QString who = server.name.isEmpty() ? QStringLiteral("Der Web-Server")
-                                              : QStringLiteral("Der Web-Server (Gruppe %1)").arg(server.name);
+    const QString who = server.name.isEmpty()
+        ? QStringLiteral("Der Web-Server")
+        : QStringLiteral("Der Web-Server (Gruppe %1)").arg(server.name);
     switch (part) {
     case Part::Folder:
-        return who + QStringLiteral(" darf diesen Ordner nicht durchsuchen (Recht x): Apache antwortet dann mit "
-                                    "403 statt mit der Seite.");
+        return QStringLiteral(
+                   "%1 darf diesen Ordner nicht durchsuchen (Recht x): Apache antwortet "
+                   "dann mit 403 statt mit der Seite.")
+            .arg(who);
     case Part::Page:
-        return who + QStringLiteral(" darf die Seite nicht lesen: Apache antwortet dann mit 403 statt mit der "
-                                    "Seite.");
+        return QStringLiteral(
+                   "%1 darf die Seite nicht lesen: Apache antwortet dann mit 403 statt "
+                   "mit der Seite.")
+            .arg(who);
     case Part::Htaccess:
-        return who + QStringLiteral(" darf die .htaccess nicht lesen: Apache antwortet dann für jede Adresse "
-                                    "der Site mit 403.");
+        return QStringLiteral(
+                   "%1 darf die .htaccess nicht lesen: Apache antwortet dann für jede "
+                   "Adresse der Site mit 403.")
+            .arg(who);
     }
     return {};
 }
@@ -136,7 +142,7 @@ void CheckReadRights(const Site& site, Report& report)
     const QString root = QDir::cleanPath(site.webRoot);
     const QString page = SlashedPagePath(site.pagePath, site.convention).mid(1);
 
-    std::vector<std::pair<QString, Part>> reached {{root, Part::Folder}};
+    std::vector<std::pair<QString, Part>> reached{{root, Part::Folder}};
     const QStringList folders = page.split(u'/').mid(0, page.count(u'/'));
     QString folder = root;
     for (const QString& name : folders)
@@ -148,17 +154,21 @@ void CheckReadRights(const Site& site, Report& report)
 
     for (const auto& [path, part] : reached) {
         SystemCalls::FileAccess access;
-        if (const int error = SystemCalls::ReadFileAccess(QFile::encodeName(path).toStdString(), access)) {
-            report.notes.push_back(QStringLiteral("Die Leserechte sind nicht geprüft: %1: %2")
-                                       .arg(QDir::toNativeSeparators(path), qt_error_string(error)));
+        if (const int error =
+                SystemCalls::ReadFileAccess(QFile::encodeName(path).toStdString(), access)) {
+            report.notes.push_back(
+                QStringLiteral("Die Leserechte sind nicht geprüft: %1: %2")
+                    .arg(QDir::toNativeSeparators(path), qt_error_string(error)));
             return;
         }
         const bool isFolder = part == Part::Folder;
-        const Verdict verdict = Judge(access, server, isFolder ? SystemCalls::SearchBit : SystemCalls::ReadBit);
+        const Verdict verdict =
+            Judge(access, server, isFolder ? SystemCalls::SearchBit : SystemCalls::ReadBit);
         if (!verdict.granted)
             report.findings.push_back({isFolder ? QStringLiteral("ordner-nicht-durchsuchbar")
                                                 : QStringLiteral("nicht-lesbar"),
-                                       Concern::Site, QDir::toNativeSeparators(path), What(part, server),
+                                       Concern::Site, QDir::toNativeSeparators(path),
+                                       What(part, server),
                                        Remedy(access, verdict, server, isFolder, path)});
     }
 }

@@ -15,8 +15,9 @@ void CheckServerSetup(const Site& site, Report& report);
 // it is uploaded to must let Apache read its .htaccess.
 inline QString HostNote()
 {
-    return QStringLiteral("Beim Anbieter muss der Web-Server für dieses Verzeichnis „AllowOverride FileInfo“ "
-                          "erlauben, sonst wirkt die .htaccess dort nicht.");
+    return QStringLiteral(
+        "Beim Anbieter muss der Web-Server für dieses Verzeichnis „AllowOverride FileInfo“ "
+        "erlauben, sonst wirkt die .htaccess dort nicht.");
 }
 
 }  // namespace SiteCheck

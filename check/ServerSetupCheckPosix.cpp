@@ -1,7 +1,6 @@
-#include "check/ServerSetupCheck.h"
-
 #include "check/ApacheConfiguration.h"
 #include "check/ReadRights.h"
+#include "check/ServerSetupCheck.h"
 
 namespace SiteCheck {
 

@@ -6,7 +6,8 @@ namespace SiteCheck {
 // the site is uploaded to.
 void CheckServerSetup(const Site&, Report& report)
 {
-    report.notes.push_back(QStringLiteral("Leserechte und Apache-Einstellungen: unter Windows nicht geprüft."));
+    report.notes.push_back(
+        QStringLiteral("Leserechte und Apache-Einstellungen: unter Windows nicht geprüft."));
     report.notes.push_back(HostNote());
 }
 

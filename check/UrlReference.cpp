@@ -107,7 +107,8 @@ QString Resolved(QStringView documentPath, QStringView cleaned)
     path.replace(u'\\', u'/');
 
     const qsizetype documentQuery = documentPath.indexOf(u'?');
-    const QStringView document = documentQuery < 0 ? documentPath : documentPath.first(documentQuery);
+    const QStringView document =
+        documentQuery < 0 ? documentPath : documentPath.first(documentQuery);
     if (path.isEmpty())
         path = document.toString();
     else if (!path.startsWith(u'/'))

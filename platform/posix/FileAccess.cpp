@@ -1,13 +1,12 @@
 #include "platform/system/FileAccess.h"
 
 #include <acl/libacl.h>
+#include <cerrno>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace SystemCalls {
 
@@ -46,21 +45,14 @@ int ReadAcl(const std::string& path, FileAccess& access)
         acl_tag_t tag = ACL_UNDEFINED_TAG;
         ::acl_get_tag_type(entry, &tag);
         switch (tag) {
-        case ACL_USER:
-            access.namedUsers.push_back({Qualifier(entry), Permissions(entry)});
-            break;
-        case ACL_GROUP:
-            access.namedGroups.push_back({Qualifier(entry), Permissions(entry)});
-            break;
-        case ACL_GROUP_OBJ:
-            access.owningGroupPermissions = Permissions(entry);
-            break;
+        case ACL_USER: access.namedUsers.push_back({Qualifier(entry), Permissions(entry)}); break;
+        case ACL_GROUP: access.namedGroups.push_back({Qualifier(entry), Permissions(entry)}); break;
+        case ACL_GROUP_OBJ: access.owningGroupPermissions = Permissions(entry); break;
         case ACL_MASK:
             access.extendedAcl = true;
             access.mask = Permissions(entry);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     ::acl_free(acl);
@@ -74,7 +66,8 @@ const Entry* Find(Entry& entry, std::vector<char>& buffer, LookUp lookUp)
 {
     Entry* found = nullptr;
     buffer.resize(4096);
-    while (lookUp(&entry, buffer.data(), buffer.size(), &found) == ERANGE && buffer.size() < (1u << 24))
+    while (lookUp(&entry, buffer.data(), buffer.size(), &found) == ERANGE
+           && buffer.size() < (1u << 24))
         buffer.resize(buffer.size() * 2);
     return found;
 }
@@ -96,31 +89,34 @@ int ReadFileAccess(const std::string& path, FileAccess& access)
 
 std::optional<unsigned> UserId(const std::string& name)
 {
-    passwd entry {};
+    passwd entry{};
     std::vector<char> buffer;
-    const passwd* const found = Find(entry, buffer, [&](passwd* e, char* b, std::size_t n, passwd** f) {
-        return ::getpwnam_r(name.c_str(), e, b, n, f);
-    });
+    const passwd* const found =
+        Find(entry, buffer, [&](passwd* e, char* b, std::size_t n, passwd** f) {
+            return ::getpwnam_r(name.c_str(), e, b, n, f);
+        });
     return found ? std::optional<unsigned>(found->pw_uid) : std::nullopt;
 }
 
 std::optional<unsigned> GroupId(const std::string& name)
 {
-    group entry {};
+    group entry{};
     std::vector<char> buffer;
-    const group* const found = Find(entry, buffer, [&](group* e, char* b, std::size_t n, group** f) {
-        return ::getgrnam_r(name.c_str(), e, b, n, f);
-    });
+    const group* const found =
+        Find(entry, buffer, [&](group* e, char* b, std::size_t n, group** f) {
+            return ::getgrnam_r(name.c_str(), e, b, n, f);
+        });
     return found ? std::optional<unsigned>(found->gr_gid) : std::nullopt;
 }
 
 std::string HomeFolder(unsigned user)
 {
-    passwd entry {};
+    passwd entry{};
     std::vector<char> buffer;
-    const passwd* const found = Find(entry, buffer, [&](passwd* e, char* b, std::size_t n, passwd** f) {
-        return ::getpwuid_r(user, e, b, n, f);
-    });
+    const passwd* const found =
+        Find(entry, buffer, [&](passwd* e, char* b, std::size_t n, passwd** f) {
+            return ::getpwuid_r(user, e, b, n, f);
+        });
     return found && found->pw_dir ? std::string(found->pw_dir) : std::string();
 }
 

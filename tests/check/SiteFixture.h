@@ -1,7 +1,6 @@
 #pragma once
 
 #include "check/SiteCheck.h"
-
 #include "tests/support/FixtureFiles.h"
 
 #include <QDir>
@@ -17,14 +16,17 @@ class SiteFixture {
 public:
     static inline const QString PagePath = QStringLiteral("/fehler/404.htm");
 
-    explicit SiteFixture(const QMap<QString, QByteArray>& files, const QString& rootName = QStringLiteral("site"))
+    explicit SiteFixture(const QMap<QString, QByteArray>& files,
+                         const QString& rootName = QStringLiteral("site"))
     {
         root_ = dir_.filePath(rootName);
         QDir().mkpath(root_);
         for (auto file = files.begin(); file != files.end(); ++file)
             ok_ = ok_ && PutFile(root_ + u'/' + file.key(), file.value());
-        ok_ = ok_ && QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFile::ReadOther
-                                                             | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+        ok_ = ok_
+            && QFile::setPermissions(dir_.path(),
+                                     QFile::permissions(dir_.path()) | QFile::ReadOther
+                                         | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
     }
 
     bool IsValid() const { return dir_.isValid() && ok_; }
@@ -52,7 +54,8 @@ inline QStringList Described(const SiteCheck::Report& report)
 {
     QStringList lines;
     for (const SiteCheck::Finding& finding : report.findings)
-        lines.append(QStringLiteral("%1: %2 | %3 | %4").arg(finding.name, finding.where, finding.what, finding.remedy));
+        lines.append(QStringLiteral("%1: %2 | %3 | %4")
+                         .arg(finding.name, finding.where, finding.what, finding.remedy));
     return lines;
 }
 

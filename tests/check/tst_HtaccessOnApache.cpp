@@ -1,5 +1,4 @@
 #include "tests/check/SiteFixture.h"
-
 #include "tests/support/ApacheServer.h"
 
 #include <QTemporaryDir>
@@ -43,18 +42,26 @@ const QList<Case>& Cases()
         {"letzte-8192.test", Directive + CommentOf(8192), 404, {}},
         {"letzte-8193.test", Directive + CommentOf(8193), 500, "zeile-zu-lang"},
         {"fortgesetzt-8191.test", ContinuedCommentOf(8191) + "\n" + Directive, 404, {}},
-        {"fortgesetzt-8192.test", ContinuedCommentOf(8192) + "\n" + Directive, 500, "zeile-zu-lang"},
+        {"fortgesetzt-8192.test", ContinuedCommentOf(8192) + "\n" + Directive, 500,
+         "zeile-zu-lang"},
         {"bom-utf8.test", "\xEF\xBB\xBF# Kommentar\n" + Directive, 500, "bom-am-anfang"},
-        {"bom-utf16.test", "\xFF\xFE#\0\n\0" + Directive, 500, "bom-am-anfang"},
+        {"bom-utf16.test", QByteArray("\xFF\xFE#\0\n\0", 6) + Directive, 500, "bom-am-anfang"},
         {"front-controller.test",
-         "RewriteEngine On\nRewriteCond %{REQUEST_FILENAME} !-f\nRewriteCond %{REQUEST_FILENAME} !-d\n"
-         "RewriteRule . /index.php [L]\n" + Directive,
+         "RewriteEngine On\n"
+         "RewriteCond %{REQUEST_FILENAME} !-f\n"
+         "RewriteCond %{REQUEST_FILENAME} !-d\n"
+         "RewriteRule . /index.php [L]\n"
+             + Directive,
          200, "umleitung-statt-404"},
         {"fallback.test", "FallbackResource /index.php\n" + Directive, 200, "umleitung-statt-404"},
         {"nur-bekannte.test",
-         "RewriteEngine On\nRewriteCond %{REQUEST_FILENAME} !-f\nRewriteRule \\.php$ /index.php [L]\n"
-         "RewriteRule ^alt\\.htm$ /index.php [R=301,L]\n" + Directive,
-         404, {}},
+         "RewriteEngine On\n"
+         "RewriteCond %{REQUEST_FILENAME} !-f\n"
+         "RewriteRule \\.php$ /index.php [L]\n"
+         "RewriteRule ^alt\\.htm$ /index.php [R=301,L]\n"
+             + Directive,
+         404,
+         {}},
     };
     return cases;
 }
@@ -70,7 +77,10 @@ private:
     QTemporaryDir dir_;
     ApacheServer server_;
 
-    QString Root(const Case& site) const { return dir_.filePath("htdocs/" + QString::fromLatin1(site.host)); }
+    QString Root(const Case& site) const
+    {
+        return dir_.filePath("htdocs/" + QString::fromLatin1(site.host));
+    }
 
 private slots:
     void initTestCase()
@@ -86,7 +96,8 @@ private slots:
         }
         MakeReadableForAll(dir_.path());
         QString why;
-        QVERIFY2(server_.StartWithRetries(dir_.path(), dir_.filePath("htdocs"), hosts, {"rewrite"}, &why),
+        QVERIFY2(server_.StartWithRetries(dir_.path(), dir_.filePath("htdocs"), hosts, {"rewrite"},
+                                          &why),
                  qPrintable(why));
     }
 
@@ -105,8 +116,10 @@ private slots:
         const Case& site = Cases()[index];
 
         const ApacheServer::Response response = server_.Get(site.host, "/a/b/c/fehlt.htm");
-        QVERIFY2(response.status == site.status,
-                 qPrintable(QString("status %1%2").arg(QString::number(response.status), server_.ErrorLog())));
+        QVERIFY2(
+            response.status == site.status,
+            qPrintable(
+                QString("status %1%2").arg(QString::number(response.status), server_.ErrorLog())));
         if (site.status == 404)
             QCOMPARE(response.body, PageBody);
 
@@ -117,7 +130,7 @@ private slots:
         QStringList names;
         for (const SiteCheck::Finding& finding : SiteCheck::CheckSite(checked).findings)
             names.append(finding.name);
-        QCOMPARE(names, site.finding.isEmpty() ? QStringList {} : QStringList {site.finding});
+        QCOMPARE(names, site.finding.isEmpty() ? QStringList{} : QStringList{site.finding});
     }
 };
 

@@ -29,7 +29,8 @@ public:
         port_ = FreeLoopbackPort();
         const QString config = folder + "/httpd.conf";
         QFile file(config);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Config(documentRoot, hosts, modules)) < 0) {
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(Config(documentRoot, hosts, modules)) < 0) {
             *why = "cannot write " + config;
             return false;
         }
@@ -60,8 +61,9 @@ public:
     }
 
     // Another program may take the free port before Apache binds it.
-    bool StartWithRetries(const QString& folder, const QString& documentRoot, const QList<QByteArray>& hosts,
-                          const QList<QByteArray>& modules, QString* why)
+    bool StartWithRetries(const QString& folder, const QString& documentRoot,
+                          const QList<QByteArray>& hosts, const QList<QByteArray>& modules,
+                          QString* why)
     {
         for (int attempt = 0; attempt < 3; ++attempt)
             if (Start(folder, documentRoot, hosts, modules, why))
@@ -88,7 +90,8 @@ public:
         socket.connectToHost(QHostAddress::LocalHost, port_);
         if (!socket.waitForConnected(5000))
             return {};
-        socket.write("GET " + urlPath + " HTTP/1.0\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+        socket.write("GET " + urlPath + " HTTP/1.0\r\nHost: " + host
+                     + "\r\nConnection: close\r\n\r\n");
         QByteArray answer;
         while (socket.waitForReadyRead(5000))
             answer += socket.readAll();
@@ -102,7 +105,8 @@ public:
     QString ErrorLog() const
     {
         QFile log(folder_ + "/error.log");
-        return log.open(QIODevice::ReadOnly) ? "\n" + QString::fromLocal8Bit(log.readAll()) : QString();
+        return log.open(QIODevice::ReadOnly) ? "\n" + QString::fromLocal8Bit(log.readAll())
+                                             : QString();
     }
 
 private:
@@ -139,8 +143,8 @@ private:
                   "    AllowOverride All\n    Require all granted\n</Directory>\n";
         for (const QByteArray& host : hosts)
             config += "<VirtualHost " + listen + ">\n    ServerName " + host
-                      + "\n    DocumentRoot \"" + QFile::encodeName(documentRoot + '/' + host)
-                      + "\"\n</VirtualHost>\n";
+                + "\n    DocumentRoot \"" + QFile::encodeName(documentRoot + '/' + host)
+                + "\"\n</VirtualHost>\n";
         return config;
     }
 
