@@ -70,7 +70,7 @@ QByteArray GeneratedPage(int references, const QString& root)
         "die Startseite, um weiterzukommen.</p>\n";
     for (int i = 0; i < references; ++i)
         page += Reference(i, root) + filler;
-    while (page.size() < 100 * 1024)
+    while (page.size() < qsizetype(100) * 1024)
         page += filler;
     return page + "</body></html>\n";
 }

@@ -74,7 +74,7 @@ QList<QByteArray> Words(QByteArrayView line)
             ++at;
         if (at == line.size() || (words.isEmpty() && line[at] == '#'))
             break;
-        const char quote = line[at] == '"' || line[at] == '\'' ? line[at] : 0;
+        const char quote = line[at] == '"' || line[at] == '\'' ? line[at] : '\0';
         if (quote) {
             const qsizetype start = ++at;
             while (at < line.size() && line[at] != quote)

@@ -1,3 +1,4 @@
+#include "platform/system/FileAccess.h"
 #include "tests/check/SiteFixture.h"
 #include "tests/support/UnprivilegedScope.h"
 
@@ -25,10 +26,9 @@ const QString HostNote = QStringLiteral(
     "Beim Anbieter muss der Web-Server für dieses Verzeichnis „AllowOverride "
     "FileInfo“ erlauben, sonst wirkt die .htaccess dort nicht.");
 
-std::optional<gid_t> WebServerGroup()
+std::optional<unsigned> WebServerGroup()
 {
-    const group* const entry = ::getgrnam("www-data");
-    return entry ? std::optional<gid_t>(entry->gr_gid) : std::nullopt;
+    return SystemCalls::GroupId("www-data");
 }
 
 // Gives every file of the site to nobody, in the group www-data where the
