@@ -1,16 +1,13 @@
 #include "check/HtaccessCheck.h"
 
 #include "check/ApacheLines.h"
-#include "core/HtaccessFile.h"
+#include "core/HtaccessRewrite.h"
 
 #include <QRegularExpression>
 
 namespace SiteCheck {
 
 namespace {
-
-// Apache's line buffer: the longest directive with CR LF fills it.
-constexpr qsizetype LineBuffer = MaxDirectiveLength + 2;
 
 // Missing URLs as a rule in the web root's .htaccess sees them: without the
 // leading slash, one with a file extension and one without, as sites with
@@ -172,13 +169,13 @@ void CheckHtaccess(QByteArrayView htaccess, const QString& label, Report& report
     RewriteReader rewrites(label);
     ApacheLines::ForEachLine(htaccess, [&](const ApacheLines::LogicalLine& line) {
         const qsizetype size = line.text.size() + line.breakSize;
-        if (size > LineBuffer)
+        if (size > ApacheLineLimit)
             report.findings.push_back(
                 {QStringLiteral("zeile-zu-lang"), Concern::Site, Where(label, line.number),
                  QStringLiteral("Die Zeile „%1“ ist mit ihrem Zeilenende %2 Bytes lang; Apache "
                                 "liest höchstens %3 und antwortet sonst für jede Adresse der Site "
                                 "mit Fehler 500.")
-                     .arg(Beginning(line.text), QString::number(size), QString::number(LineBuffer)),
+                     .arg(Beginning(line.text), QString::number(size), QString::number(ApacheLineLimit)),
                  QStringLiteral(
                      "Kürzen Sie die Zeile. Sie mit \\ am Zeilenende fortzusetzen hilft nicht: "
                      "Apache fügt die Teile vor dem Lesen zusammen.")});
