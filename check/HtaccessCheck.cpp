@@ -175,7 +175,8 @@ void CheckHtaccess(QByteArrayView htaccess, const QString& label, Report& report
                  QStringLiteral("Die Zeile „%1“ ist mit ihrem Zeilenende %2 Bytes lang; Apache "
                                 "liest höchstens %3 und antwortet sonst für jede Adresse der Site "
                                 "mit Fehler 500.")
-                     .arg(Beginning(line.text), QString::number(size), QString::number(ApacheLineLimit)),
+                     .arg(Beginning(line.text), QString::number(size),
+                          QString::number(ApacheLineLimit)),
                  QStringLiteral(
                      "Kürzen Sie die Zeile. Sie mit \\ am Zeilenende fortzusetzen hilft nicht: "
                      "Apache fügt die Teile vor dem Lesen zusammen.")});

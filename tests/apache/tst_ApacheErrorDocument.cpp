@@ -330,7 +330,7 @@ private slots:
         QFETCH(QByteArray, url);
         QFETCH(Answer, answer);
 
-        const Response response = server_.Get(host, url);
+        const ApacheServer::Response response = server_.Get(host, url);
         const auto shown = [&] {
             return QString("status %1, body %2%3")
                 .arg(response.status)
