@@ -12,6 +12,9 @@ set(SEITENLOTSE_QT_PLUGINS
 
 install(TARGETS seitenlotse RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/hilfe.htm DESTINATION .)
+# libxml2 for the site check, named here as the plugins are, so that the ZIP
+# holds it whichever part of the program loads it.
+install(IMPORTED_RUNTIME_ARTIFACTS LibXml2::LibXml2 RUNTIME DESTINATION .)
 
 set(pluginFiles "")
 while(SEITENLOTSE_QT_PLUGINS)
@@ -29,7 +32,7 @@ install(FILES ${SEITENLOTSE_QTBASE_DE} DESTINATION translations)
 # Every DLL the program and the plugins load, from where the build found
 # them.
 install(CODE "
-    set(SEITENLOTSE_BINARIES \"$<TARGET_FILE:seitenlotse>;${pluginFiles}\")
+    set(SEITENLOTSE_BINARIES \"$<TARGET_FILE:seitenlotse>;$<TARGET_FILE:LibXml2::LibXml2>;${pluginFiles}\")
     set(SEITENLOTSE_DLL_DIRS \"${SEITENLOTSE_WINDOWS_DLL_DIRS}\")
     set(CMAKE_OBJDUMP \"${CMAKE_OBJDUMP}\")
     set(CMAKE_STRIP \"${CMAKE_STRIP}\")
@@ -113,6 +116,10 @@ seitenlotse_zip_part(gcc
 seitenlotse_zip_part(mingw-w64
     "Die Laufzeit von MinGW-w64: libwinpthread-1.dll unter der MIT-Lizenz (Expat) und BSD-Lizenzen (die Abschnitte zu winpthreads), dazu der Startcode, den MinGW-w64 in seitenlotse.exe bindet. Quelle: Debians Quellpaket ${source_mingw-w64-common}."
     ${SEITENLOTSE_COPYRIGHT_mingw-w64-common})
+get_filename_component(libxml2Prefix "${LibXml2_DIR}/../../.." ABSOLUTE)
+seitenlotse_zip_part(libxml2
+    "libxml2 ${LibXml2_VERSION} (libxml2.dll), mit dem Seitenlotse die Fehlerseite liest, unter der MIT-Lizenz. Übersetzt mit MinGW-w64 aus Debians Quellpaket libxml2 2.9.14+dfsg-1.3~deb12u6 (Debian 12, mit Debians Korrekturen)."
+    ${libxml2Prefix}/share/licenses/libxml2-Copyright)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/HINWEIS.txt.in
                ${CMAKE_CURRENT_BINARY_DIR}/HINWEIS.txt @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/HINWEIS.txt DESTINATION lizenzen)

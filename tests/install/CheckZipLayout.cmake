@@ -27,7 +27,7 @@ set(expected
     LIZENZ.txt
     Qt6Core.dll Qt6Gui.dll Qt6Svg.dll Qt6Widgets.dll
     hilfe.htm
-    libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
+    libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll libxml2.dll
     plugins/iconengines/qsvgicon.dll
     plugins/imageformats/qsvg.dll
     plugins/platforms/qoffscreen.dll
