@@ -1,0 +1,22 @@
+#include "check/live/ApacheProcess.h"
+
+#include <QFile>
+
+namespace SiteCheck {
+
+QString PrepareApacheProcess(QProcess& process, const QString& configPath, const QByteArray& config,
+                             const std::optional<ServerAccount>& account)
+{
+    QFile file(configPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size() || !file.flush())
+        return QString("%1 lässt sich nicht schreiben: %2").arg(configPath, file.errorString());
+    file.close();
+    if (account && !GiveToAccount(configPath, *account))
+        return QString("%1 lässt sich nicht dem Benutzer des Servers geben: %2")
+            .arg(configPath, qt_error_string(errno));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier(ServerChildSetup(account));
+    return {};
+}
+
+}  // namespace SiteCheck
