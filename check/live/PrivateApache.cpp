@@ -18,6 +18,7 @@ constexpr int StartAttempts = 3;
 constexpr int PollMilliseconds = 5;
 constexpr int StartMilliseconds = 15000;
 constexpr int StopMilliseconds = 5000;
+constexpr int StopRepeatMilliseconds = 100;
 
 quint16 FreeLoopbackPort()
 {
@@ -40,14 +41,19 @@ PrivateApache::PrivateApache(ApacheInstallation apache, std::optional<ServerAcco
     connect(&poll_, &QTimer::timeout, this, &PrivateApache::CheckWhetherUp);
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
-        if (state_ == State::Starting) {
-            timedOut_ = true;
-            poll_.stop();
+        timedOut_ = true;
+        poll_.stop();
+        Terminate();
+    });
+    // Apache misses a SIGTERM that comes just before its main loop goes to
+    // sleep, and then sleeps a whole second: it gets the signal again until
+    // it ends, and SIGKILL when it will not.
+    stopRepeat_.setInterval(StopRepeatMilliseconds);
+    connect(&stopRepeat_, &QTimer::timeout, this, [this] {
+        if (++stopRepeats_ * StopRepeatMilliseconds < StopMilliseconds)
             process_.terminate();
-            deadline_.start(StopMilliseconds);
-        } else {
+        else
             process_.kill();
-        }
     });
     connect(&process_, &QProcess::finished, this, &PrivateApache::OnFinished);
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -56,6 +62,7 @@ PrivateApache::PrivateApache(ApacheInstallation apache, std::optional<ServerAcco
         state_ = State::Idle;
         poll_.stop();
         deadline_.stop();
+        stopRepeat_.stop();
         emit Failed(QString("%1 lässt sich nicht starten: %2").arg(apache_.binary, process_.errorString()));
     });
 }
@@ -65,11 +72,13 @@ PrivateApache::~PrivateApache()
     if (process_.state() == QProcess::NotRunning)
         return;
     process_.disconnect(this);
-    process_.terminate();
-    if (!process_.waitForFinished(StopMilliseconds)) {
-        process_.kill();
-        process_.waitForFinished(StopMilliseconds);
+    for (int waited = 0; waited < StopMilliseconds; waited += StopRepeatMilliseconds) {
+        process_.terminate();
+        if (process_.waitForFinished(StopRepeatMilliseconds))
+            return;
     }
+    process_.kill();
+    process_.waitForFinished(StopMilliseconds);
 }
 
 void PrivateApache::Start(const QString& folder, const QString& webRoot)
@@ -126,10 +135,17 @@ void PrivateApache::Stop()
     case State::Running:
         state_ = State::Stopping;
         poll_.stop();
-        process_.terminate();
-        deadline_.start(StopMilliseconds);
+        deadline_.stop();
+        Terminate();
         return;
     }
+}
+
+void PrivateApache::Terminate()
+{
+    stopRepeats_ = 0;
+    process_.terminate();
+    stopRepeat_.start();
 }
 
 void PrivateApache::OnFinished()
@@ -137,6 +153,7 @@ void PrivateApache::OnFinished()
     const State was = std::exchange(state_, State::Idle);
     poll_.stop();
     deadline_.stop();
+    stopRepeat_.stop();
     switch (was) {
     case State::Idle:
         return;

@@ -45,6 +45,7 @@ private:
 
     void Launch();
     void CheckWhetherUp();
+    void Terminate();
     void OnFinished();
     QString WhyItEnded(const QByteArray& output = {}) const;
 
@@ -54,11 +55,13 @@ private:
     QString webRoot_;
     quint16 port_ = 0;
     int attempts_ = 0;
+    int stopRepeats_ = 0;
     bool timedOut_ = false;
     State state_ = State::Idle;
     QProcess process_;
     QTimer poll_;
     QTimer deadline_;
+    QTimer stopRepeat_;
 };
 
 }  // namespace SiteCheck
