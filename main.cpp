@@ -1,7 +1,7 @@
-#include "FileSizeSignal.h"
-#include "Form1.h"
-#include "ProgramInfo.h"
-#include "QtDesktopServices.h"
+#include "util/FileSizeSignal.h"
+#include "ui/main/Form1.h"
+#include "program/ProgramInfo.h"
+#include "platform/qt/QtDesktopServices.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -5,8 +5,8 @@
 // Times the scan alone against one memchr per line, and reports peak memory.
 // Usage: bench [size in MB ...]   (default: 1 10 100)
 
-#include "HtaccessRewriter.h"
-#include "HtaccessText.h"
+#include "core/HtaccessFile.h"
+#include "core/HtaccessRewrite.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WholeFile.h"
+#include "util/WholeFile.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "ErrorDocumentDirective.h"
+#include "core/ErrorDocumentDirective.h"
 
 QString SlashedPagePath(const QString& pagePath, QUASTSAMMLUNG::PathConvention convention)
 {

@@ -1,6 +1,6 @@
-#include "SiteSettings.h"
+#include "core/SiteSettings.h"
 
-#include "StringHelpers.h"
+#include "util/StringHelpers.h"
 
 SiteSettings::SiteSettings(QUASTSAMMLUNG::PathConvention convention) : convention_(convention) {}
 

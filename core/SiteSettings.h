@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PathConvention.h"
+#include "util/PathConvention.h"
 
 #include <QString>
 

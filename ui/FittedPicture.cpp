@@ -1,4 +1,4 @@
-#include "FittedPicture.h"
+#include "ui/FittedPicture.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,4 +1,4 @@
-#include "MakerLogo.h"
+#include "ui/MakerLogo.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "TwipsLayout.h"
+#include "ui/TwipsLayout.h"
 
 #include <QFont>
 #include <QFontInfo>

@@ -1,10 +1,10 @@
-#include "DocumentLauncher.h"
+#include "util/DocumentLauncher.h"
 
-#include "DesktopServices.h"
-#include "MakerInfo.h"
-#include "PathConvention.h"
-#include "StringHelpers.h"
-#include "WholeFile.h"
+#include "platform/api/DesktopServices.h"
+#include "util/MakerInfo.h"
+#include "util/PathConvention.h"
+#include "util/StringHelpers.h"
+#include "util/WholeFile.h"
 
 namespace QUASTSAMMLUNG {
 

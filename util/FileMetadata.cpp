@@ -1,4 +1,4 @@
-#include "FileMetadata.h"
+#include "util/FileMetadata.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "FileSizeSignal.h"
+#include "util/FileSizeSignal.h"
 
 #include <csignal>
 

@@ -1,6 +1,6 @@
-#include "VersionTexts.h"
+#include "util/VersionTexts.h"
 
-#include "DesktopServices.h"
+#include "platform/api/DesktopServices.h"
 
 namespace QUASTSAMMLUNG {
 

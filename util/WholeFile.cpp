@@ -1,6 +1,6 @@
-#include "WholeFile.h"
+#include "util/WholeFile.h"
 
-#include "PathConvention.h"
+#include "util/PathConvention.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 
 #include <string>
 #else
-#include "FileMetadata.h"
+#include "util/FileMetadata.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "WindowPlacement.h"
+#include "util/WindowPlacement.h"
 
-#include "DesktopServices.h"
+#include "platform/api/DesktopServices.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "Form1.h"
-#include "InfoForm.h"
-#include "QtDesktopServices.h"
-#include "ScriptedDesktop.h"
+#include "ui/main/Form1.h"
+#include "ui/about/InfoForm.h"
+#include "platform/qt/QtDesktopServices.h"
+#include "tests/support/ScriptedDesktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "ApplicationFont.h"
-#include "InfoForm.h"
-#include "MakerInfo.h"
-#include "PictureFit.h"
-#include "ScriptedDesktop.h"
-#include "TextFit.h"
+#include "tests/support/ApplicationFont.h"
+#include "ui/about/InfoForm.h"
+#include "util/MakerInfo.h"
+#include "tests/support/PictureFit.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/TextFit.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

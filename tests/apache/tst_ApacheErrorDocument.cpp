@@ -1,8 +1,8 @@
-#include "ErrorDocumentDirective.h"
-#include "HtaccessRewriter.h"
-#include "FixtureFiles.h"
-#include "PagePathOfLength.h"
-#include "WholeFile.h"
+#include "core/ErrorDocumentDirective.h"
+#include "core/HtaccessFile.h"
+#include "tests/support/FixtureFiles.h"
+#include "tests/support/PagePathOfLength.h"
+#include "util/WholeFile.h"
 
 #include <QDirIterator>
 #include <QFile>

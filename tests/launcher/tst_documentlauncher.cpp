@@ -1,7 +1,7 @@
-#include "FixtureFiles.h"
-#include "DocumentLauncher.h"
-#include "PathConvention.h"
-#include "ScriptedDesktop.h"
+#include "tests/support/FixtureFiles.h"
+#include "util/DocumentLauncher.h"
+#include "util/PathConvention.h"
+#include "tests/support/ScriptedDesktop.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Form1.h"
-#include "ScriptedDesktop.h"
+#include "ui/main/Form1.h"
+#include "tests/support/ScriptedDesktop.h"
 
 #include <QAbstractButton>
 #include <QDir>

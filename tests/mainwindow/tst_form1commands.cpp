@@ -1,4 +1,4 @@
-#include "MainWindowSteps.h"
+#include "tests/mainwindow/MainWindowSteps.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -6,7 +6,7 @@
 #include <optional>
 
 #ifdef Q_OS_LINUX
-#include "UnprivilegedScope.h"
+#include "tests/support/UnprivilegedScope.h"
 #endif
 
 namespace {

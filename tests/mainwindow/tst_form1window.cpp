@@ -1,10 +1,10 @@
-#include "ApplicationFont.h"
-#include "Form1.h"
-#include "MainWindowSteps.h"
-#include "PathLabel.h"
-#include "PictureFit.h"
-#include "ScriptedDesktop.h"
-#include "TextFit.h"
+#include "tests/support/ApplicationFont.h"
+#include "ui/main/Form1.h"
+#include "tests/mainwindow/MainWindowSteps.h"
+#include "ui/main/PathLabel.h"
+#include "tests/support/PictureFit.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/TextFit.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -1,5 +1,5 @@
-#include "ScriptedDesktop.h"
-#include "WindowPlacement.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "util/WindowPlacement.h"
 
 #include <QTest>
 

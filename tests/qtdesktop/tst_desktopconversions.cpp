@@ -1,7 +1,7 @@
-#include "MakerInfo.h"
-#include "MessageBoxStyle.h"
-#include "NameFilters.h"
-#include "ShellTarget.h"
+#include "util/MakerInfo.h"
+#include "platform/qt/MessageBoxStyle.h"
+#include "platform/qt/NameFilters.h"
+#include "platform/qt/ShellTarget.h"
 
 #include <QDir>
 #include <QTemporaryFile>

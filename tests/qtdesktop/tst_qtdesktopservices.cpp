@@ -1,5 +1,5 @@
-#include "FixtureFiles.h"
-#include "QtDesktopServices.h"
+#include "tests/support/FixtureFiles.h"
+#include "platform/qt/QtDesktopServices.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "ErrorDocumentDirective.h"
-#include "HtaccessRewriter.h"
-#include "HtaccessText.h"
-#include "WholeFile.h"
+#include "core/ErrorDocumentDirective.h"
+#include "core/HtaccessFile.h"
+#include "core/HtaccessRewrite.h"
+#include "util/WholeFile.h"
 
-#include "FixtureFiles.h"
-#include "PagePathOfLength.h"
+#include "tests/support/FixtureFiles.h"
+#include "tests/support/PagePathOfLength.h"
 
 #include <QDir>
 #include <QFile>

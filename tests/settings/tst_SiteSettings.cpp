@@ -1,4 +1,4 @@
-#include "SiteSettings.h"
+#include "core/SiteSettings.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "PictureFit.h"
+#include "tests/support/PictureFit.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DesktopServices.h"
+#include "platform/api/DesktopServices.h"
 
 #include <QHash>
 #include <QList>

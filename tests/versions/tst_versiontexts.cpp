@@ -1,6 +1,7 @@
-#include "OsVersion.h"
-#include "ScriptedDesktop.h"
-#include "VersionTexts.h"
+#include "platform/qt/QtDesktopServices.h"
+#include "platform/system/OsVersion.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "util/VersionTexts.h"
 
 #include <QTest>
 
@@ -171,7 +172,7 @@ void TestVersionTexts::kernelRelease()
     QFETCH(uint, platformId);
     QFETCH(QString, versionText);
 
-    const OsVersionRecord record = KernelReleaseVersion(release);
+    const OsVersionRecord record = KernelReleaseRecord(release);
     QCOMPARE(record.majorVersion, major);
     QCOMPARE(record.minorVersion, minor);
     QCOMPARE(record.buildNumber, build);
@@ -208,8 +209,8 @@ void TestVersionTexts::systemText()
     QFETCH(QString, text);
 
     ScriptedDesktop desktop;
-    desktop.osName = KernelName(kernelType);
-    desktop.osVersion = KernelReleaseVersion(release);
+    desktop.osName = SystemCalls::KernelName(kernelType);
+    desktop.osVersion = KernelReleaseRecord(release);
     QCOMPARE(GetSystemText(desktop), text);
 }
 

@@ -1,7 +1,7 @@
-#include "FileSizeSignal.h"
-#include "FixtureFiles.h"
-#include "UnprivilegedScope.h"
-#include "WholeFile.h"
+#include "util/FileSizeSignal.h"
+#include "tests/support/FixtureFiles.h"
+#include "tests/support/UnprivilegedScope.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

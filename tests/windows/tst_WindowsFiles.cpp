@@ -1,6 +1,6 @@
-#include "FixtureFiles.h"
-#include "HtaccessRewriter.h"
-#include "WholeFile.h"
+#include "tests/support/FixtureFiles.h"
+#include "core/HtaccessFile.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

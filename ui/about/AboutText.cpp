@@ -1,8 +1,8 @@
-#include "AboutText.h"
+#include "ui/about/AboutText.h"
 
-#include "DesktopServices.h"
-#include "MakerInfo.h"
-#include "VersionTexts.h"
+#include "platform/api/DesktopServices.h"
+#include "util/MakerInfo.h"
+#include "util/VersionTexts.h"
 
 #include <QStringList>
 

@@ -1,15 +1,15 @@
-#include "InfoForm.h"
+#include "ui/about/InfoForm.h"
 
-#include "AboutText.h"
-#include "DesktopServices.h"
-#include "DocumentLauncher.h"
-#include "FittedPicture.h"
-#include "MakerInfo.h"
-#include "MakerLogo.h"
-#include "TwipsLayout.h"
-#include "VersionTexts.h"
-#include "WindowPlacement.h"
-#include "WrappingButton.h"
+#include "ui/about/AboutText.h"
+#include "platform/api/DesktopServices.h"
+#include "util/DocumentLauncher.h"
+#include "ui/FittedPicture.h"
+#include "util/MakerInfo.h"
+#include "ui/MakerLogo.h"
+#include "ui/TwipsLayout.h"
+#include "util/VersionTexts.h"
+#include "util/WindowPlacement.h"
+#include "ui/about/WrappingButton.h"
 
 #include <QAbstractButton>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "WrappingButton.h"
+#include "ui/about/WrappingButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,7 +1,7 @@
-#include "AAS.h"
+#include "ui/main/AAS.h"
 
-#include "DesktopServices.h"
-#include "StringHelpers.h"
+#include "platform/api/DesktopServices.h"
+#include "util/StringHelpers.h"
 
 namespace AAS {
 

@@ -1,16 +1,16 @@
-#include "Form1.h"
+#include "ui/main/Form1.h"
 
-#include "DesktopServices.h"
-#include "DocumentLauncher.h"
-#include "FittedPicture.h"
-#include "HtaccessRewriter.h"
-#include "InfoForm.h"
-#include "MakerLogo.h"
-#include "Module1.h"
-#include "PathLabel.h"
-#include "TwipsLayout.h"
-#include "WholeFile.h"
-#include "WindowPlacement.h"
+#include "platform/api/DesktopServices.h"
+#include "util/DocumentLauncher.h"
+#include "ui/FittedPicture.h"
+#include "core/HtaccessFile.h"
+#include "ui/about/InfoForm.h"
+#include "ui/MakerLogo.h"
+#include "ui/main/Module1.h"
+#include "ui/main/PathLabel.h"
+#include "ui/TwipsLayout.h"
+#include "util/WholeFile.h"
+#include "util/WindowPlacement.h"
 
 #include <QAccessibleWidget>
 #include <QButtonGroup>

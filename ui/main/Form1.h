@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SiteSettings.h"
-#include "TwipsLayout.h"
+#include "core/SiteSettings.h"
+#include "ui/TwipsLayout.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
-#include "Module1.h"
+#include "ui/main/Module1.h"
 
-#include "AAS.h"
-#include "DesktopServices.h"
-#include "Form1.h"
-#include "SiteSettings.h"
+#include "ui/main/AAS.h"
+#include "platform/api/DesktopServices.h"
+#include "ui/main/Form1.h"
+#include "core/SiteSettings.h"
 
 namespace Module1 {
 

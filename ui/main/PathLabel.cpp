@@ -1,4 +1,4 @@
-#include "PathLabel.h"
+#include "ui/main/PathLabel.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "FrameWatcher.h"
+#include "platform/qt/FrameWatcher.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "MessageBoxStyle.h"
+#include "platform/qt/MessageBoxStyle.h"
 
-#include "DesktopServices.h"
+#include "platform/api/DesktopServices.h"
 
 #include <QPushButton>
 

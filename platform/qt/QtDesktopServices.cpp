@@ -1,11 +1,11 @@
-#include "QtDesktopServices.h"
+#include "platform/qt/QtDesktopServices.h"
 
-#include "FrameWatcher.h"
-#include "MessageBoxStyle.h"
-#include "OsVersion.h"
-#include "ProgramInfo.h"
-#include "QtCommonDialog.h"
-#include "ShellTarget.h"
+#include "platform/qt/FrameWatcher.h"
+#include "platform/qt/MessageBoxStyle.h"
+#include "platform/system/OsVersion.h"
+#include "program/ProgramInfo.h"
+#include "platform/qt/QtCommonDialog.h"
+#include "platform/qt/ShellTarget.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -46,6 +46,15 @@ QString BrowseStartFolder()
 
 }  // namespace
 
+OsVersionRecord KernelReleaseRecord(const QString& release)
+{
+    constexpr std::uint32_t separateFieldsPlatform = 2;
+    const SystemCalls::KernelVersion version = SystemCalls::ParseKernelRelease(release);
+    if (!version.known)
+        return {};
+    return {version.major, version.minor, version.patch, separateFieldsPlatform};
+}
+
 int QtDesktopServices::MsgBox(const QString& text, int style)
 {
     QMessageBox box(QApplication::activeWindow());
@@ -84,12 +93,12 @@ std::unique_ptr<CommonDialog> QtDesktopServices::CreateCommonDialog(QObject* own
 // 6.1.0 on Linux.
 OsVersionRecord QtDesktopServices::ReadOsVersion()
 {
-    return QUASTSAMMLUNG::KernelReleaseVersion(QSysInfo::kernelVersion());
+    return KernelReleaseRecord(QSysInfo::kernelVersion());
 }
 
 QString QtDesktopServices::OsName()
 {
-    return QUASTSAMMLUNG::KernelName(QSysInfo::kernelType());
+    return SystemCalls::KernelName(QSysInfo::kernelType());
 }
 
 QString QtDesktopServices::AppPath()

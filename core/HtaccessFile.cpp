@@ -1,8 +1,8 @@
-#include "HtaccessRewriter.h"
+#include "core/HtaccessFile.h"
 
-#include "ErrorDocumentDirective.h"
-#include "HtaccessText.h"
-#include "WholeFile.h"
+#include "core/ErrorDocumentDirective.h"
+#include "core/HtaccessRewrite.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

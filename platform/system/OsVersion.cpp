@@ -1,17 +1,10 @@
-#include "OsVersion.h"
+#include "platform/system/OsVersion.h"
 
 #include <QRegularExpression>
 
-namespace QUASTSAMMLUNG {
+namespace SystemCalls {
 
-namespace {
-
-// The platform id of the NT family, whose records are packed from their fields.
-constexpr std::uint32_t SeparateFieldsPlatform = 2;
-
-}  // namespace
-
-OsVersionRecord KernelReleaseVersion(const QString& release)
+KernelVersion ParseKernelRelease(const QString& release)
 {
     static const QRegularExpression leadingNumbers(
         QStringLiteral(R"(^(\d+)(?:\.(\d+))?(?:\.(\d+))?)"));
@@ -19,7 +12,7 @@ OsVersionRecord KernelReleaseVersion(const QString& release)
     if (!match.hasMatch())
         return {};
     return {match.captured(1).toUInt(), match.captured(2).toUInt(), match.captured(3).toUInt(),
-            SeparateFieldsPlatform};
+            true};
 }
 
 QString KernelName(const QString& kernelType)
@@ -31,4 +24,4 @@ QString KernelName(const QString& kernelType)
     return kernelType;
 }
 
-}  // namespace QUASTSAMMLUNG
+}  // namespace SystemCalls

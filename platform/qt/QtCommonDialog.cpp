@@ -1,6 +1,6 @@
-#include "QtCommonDialog.h"
+#include "platform/qt/QtCommonDialog.h"
 
-#include "NameFilters.h"
+#include "platform/qt/NameFilters.h"
 
 #include <QDir>
 #include <QFileDialog>

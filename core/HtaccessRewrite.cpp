@@ -1,6 +1,6 @@
-#include "HtaccessText.h"
+#include "core/HtaccessRewrite.h"
 
-#include "ChunkedOutput.h"
+#include "core/ChunkedOutput.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "ShellTarget.h"
+#include "platform/qt/ShellTarget.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "NameFilters.h"
+#include "platform/qt/NameFilters.h"
 
 namespace {
 

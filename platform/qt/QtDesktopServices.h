@@ -1,9 +1,15 @@
 #pragma once
 
-#include "DesktopServices.h"
+#include "platform/api/DesktopServices.h"
 
 class QScreen;
 class QWidget;
+
+// The version record for a kernel release such as "6.1.0-27-amd64" or
+// "10.0.19045": its numbers with the platform id of the NT family, whose
+// records are packed from their fields. A release without a leading number
+// gives the all-zero record of a failed version query.
+OsVersionRecord KernelReleaseRecord(const QString& release);
 
 // The desktop services on Qt: QMessageBox, QFileDialog, QDesktopServices,
 // QScreen and QCoreApplication. Windows are the QWidgets passed as QObject*.
