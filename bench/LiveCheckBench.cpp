@@ -8,7 +8,7 @@
 #include "check/live/ApacheInstallation.h"
 #include "check/live/LiveCheck.h"
 #include "check/live/PrivateApache.h"
-#include "check/live/ServerAccount.h"
+#include "platform/system/ServerAccount.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,26 +107,28 @@ int main(int argc, char** argv)
     const std::optional<SiteCheck::ApacheInstallation> apache = SiteCheck::FindApache();
     if (!apache)
         qFatal("no Apache installed");
-    std::optional<SiteCheck::ServerAccount> account;
-    if (SiteCheck::RunsAsRoot() && !(account = SiteCheck::LookUpAccount(apache->serverUser)))
+    std::optional<SystemCalls::Account> account;
+    if (SystemCalls::RunsAsRoot() && !(account = SystemCalls::LookUpAccount(apache->serverUser)))
         qFatal("no user %s", qPrintable(apache->serverUser));
 
     QTemporaryDir dir;
-    if (!dir.isValid() || !QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther
-                                                                 | QFile::ExeOther))
+    if (!dir.isValid()
+        || !QFile::setPermissions(
+            dir.path(), QFile::permissions(dir.path()) | QFile::ReadOther | QFile::ExeOther))
         qFatal("no temporary folder");
     const QString clean = MakeSite(dir.filePath("sauber"), {});
     const QString misspelled = MakeSite(dir.filePath("tippfehler"), "RewriteEngin On\n");
 
     const Figures bare = Measure(runs, [&] {
         QTemporaryDir folder(dir.filePath("server-XXXXXX"));
-        if (account && !SiteCheck::GiveToAccount(folder.path(), *account))
+        if (account && SystemCalls::GiveToAccount(folder.path(), *account) != 0)
             qFatal("cannot give the server's folder to its user");
         SiteCheck::PrivateApache server(*apache, account);
         QObject::connect(&server, &SiteCheck::PrivateApache::Failed, [](const QString& reason) {
             qFatal("Apache did not start: %s", qPrintable(reason));
         });
-        AwaitSignal(&server, &SiteCheck::PrivateApache::Ready, [&] { server.Start(folder.path(), clean); });
+        AwaitSignal(&server, &SiteCheck::PrivateApache::Ready,
+                    [&] { server.Start(folder.path(), clean); });
         AwaitSignal(&server, &SiteCheck::PrivateApache::Stopped, [&] { server.Stop(); });
     });
 
@@ -143,23 +145,25 @@ int main(int argc, char** argv)
 
     std::printf("%d modules, %d runs, %d references; milliseconds: median (min-max)\n",
                 static_cast<int>(apache->checkModules.size()), runs, References);
-    std::printf("%-28s %8.1f (%.1f-%.1f)\n", "bare server start and stop", bare.median, bare.low, bare.high);
+    std::printf("%-28s %8.1f (%.1f-%.1f)\n", "bare server start and stop", bare.median, bare.low,
+                bare.high);
     for (const Case& c : cases) {
         std::size_t found = 0;
         const Figures check = Measure(runs, [&] {
             SiteCheck::LiveCheck live;
-            QObject::connect(&live, &SiteCheck::LiveCheck::Finished, [&](const SiteCheck::Report& report) {
-                if (!report.notes.empty())
-                    qFatal("not done: %s", qPrintable(report.notes.front()));
-                found = report.findings.size();
-            });
+            QObject::connect(&live, &SiteCheck::LiveCheck::Finished,
+                             [&](const SiteCheck::Report& report) {
+                                 if (!report.notes.empty())
+                                     qFatal("not done: %s", qPrintable(report.notes.front()));
+                                 found = report.findings.size();
+                             });
             AwaitSignal(&live, &SiteCheck::LiveCheck::Finished, [&] { live.Start(c.page); });
         });
         if (found != c.findings)
             qFatal("%s: %zu findings, expected %zu", c.name, found, c.findings);
-        std::printf("%-28s %8.1f (%.1f-%.1f)  %.2f x bare, %+.1f ms over bare, %s 2 s\n", c.name, check.median,
-                    check.low, check.high, check.median / bare.median, check.median - bare.median,
-                    check.high < 2000 ? "under" : "NOT under");
+        std::printf("%-28s %8.1f (%.1f-%.1f)  %.2f x bare, %+.1f ms over bare, %s 2 s\n", c.name,
+                    check.median, check.low, check.high, check.median / bare.median,
+                    check.median - bare.median, check.high < 2000 ? "under" : "NOT under");
     }
     return 0;
 }

@@ -26,13 +26,13 @@ struct Module {
 // servers (proxies), and the report to the system's service manager.
 bool KeptOutOfTheCheck(const QString& name)
 {
-    static const QStringList exact = {"cgi",    "cgid",    "include", "lua",    "ext_filter",
-                                      "suexec", "fcgid",   "fastcgi", "suphp",  "authnz_fcgi",
-                                      "perl",   "python",  "wsgi",    "passenger", "systemd"};
+    static const QStringList exact = {"cgi",    "cgid",   "include", "lua",       "ext_filter",
+                                      "suexec", "fcgid",  "fastcgi", "suphp",     "authnz_fcgi",
+                                      "perl",   "python", "wsgi",    "passenger", "systemd"};
     static const QStringList prefixes = {"php", "proxy", "lbmethod_"};
     return exact.contains(name)
-           || std::any_of(prefixes.begin(), prefixes.end(),
-                          [&](const QString& prefix) { return name.startsWith(prefix); });
+        || std::any_of(prefixes.begin(), prefixes.end(),
+                       [&](const QString& prefix) { return name.startsWith(prefix); });
 }
 
 bool IsMpm(const QString& name)
@@ -83,8 +83,8 @@ QStringList OrderedLoadLines(const QList<Module>& modules, ModuleChoice choice)
             return loadable.value(name);
         const Module* module = byName.value(name);
         bool ok = module && !visiting.contains(name) && (!IsMpm(name) || name == mpm)
-                  && !(choice == ModuleChoice::ForTheCheck && KeptOutOfTheCheck(name))
-                  && std::all_of(module->loadLines.begin(), module->loadLines.end(), ModuleFileInstalled);
+            && !(choice == ModuleChoice::ForTheCheck && KeptOutOfTheCheck(name))
+            && std::all_of(module->loadLines.begin(), module->loadLines.end(), ModuleFileInstalled);
         if (ok) {
             visiting.insert(name);
             ok = std::all_of(module->dependencies.begin(), module->dependencies.end(),
@@ -111,7 +111,8 @@ QString ReadText(const QString& path)
 
 QStringList DebianModuleLines(const QString& modsAvailable, ModuleChoice choice)
 {
-    static const QRegularExpression depends(R"(^#\s*Depends:(.*)$)", QRegularExpression::MultilineOption);
+    static const QRegularExpression depends(R"(^#\s*Depends:(.*)$)",
+                                            QRegularExpression::MultilineOption);
     QList<Module> modules;
     const QDir folder(modsAvailable);
     for (const QString& file : folder.entryList({"*.load"}, QDir::Files, QDir::Name)) {
@@ -128,8 +129,9 @@ QStringList DebianModuleLines(const QString& modsAvailable, ModuleChoice choice)
 
 QStringList FedoraModuleLines(const QString& serverRoot, ModuleChoice choice)
 {
-    static const QRegularExpression line(R"re(^\s*#?\s*LoadModule\s+(\S+)_module\s+"?([^"\s]+)"?)re",
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression line(
+        R"re(^\s*#?\s*LoadModule\s+(\S+)_module\s+"?([^"\s]+)"?)re",
+        QRegularExpression::MultilineOption);
     QList<Module> modules;
     QSet<QString> seen;
     const QDir root(serverRoot);
@@ -142,8 +144,9 @@ QStringList FedoraModuleLines(const QString& serverRoot, ModuleChoice choice)
             if (seen.contains(name))
                 continue;
             seen.insert(name);
-            const QString path = QDir::isAbsolutePath(match.captured(2)) ? match.captured(2)
-                                                                           : root.filePath(match.captured(2));
+            const QString path = QDir::isAbsolutePath(match.captured(2))
+                ? match.captured(2)
+                : root.filePath(match.captured(2));
             modules.append({name, {}, {"LoadModule " + name + "_module \"" + path + '"'}});
         }
     }

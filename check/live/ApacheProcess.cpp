@@ -5,17 +5,17 @@
 namespace SiteCheck {
 
 QString PrepareApacheProcess(QProcess& process, const QString& configPath, const QByteArray& config,
-                             const std::optional<ServerAccount>& account)
+                             const std::optional<SystemCalls::Account>& account)
 {
     QFile file(configPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(config) != config.size() || !file.flush())
         return QString("%1 lässt sich nicht schreiben: %2").arg(configPath, file.errorString());
     file.close();
-    if (account && !GiveToAccount(configPath, *account))
+    if (const int error = account ? SystemCalls::GiveToAccount(configPath, *account) : 0)
         return QString("%1 lässt sich nicht dem Benutzer des Servers geben: %2")
-            .arg(configPath, qt_error_string(errno));
+            .arg(configPath, qt_error_string(error));
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setChildProcessModifier(ServerChildSetup(account));
+    process.setChildProcessModifier(SystemCalls::ServerChildSetup(account));
     return {};
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/live/ServerAccount.h"
+#include "platform/system/ServerAccount.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -12,9 +12,9 @@ namespace SiteCheck {
 
 // Readies a process to run the Apache binary with this configuration: the
 // configuration written to its path and given to the account, the output
-// of both channels merged, and the child set up as ServerChildSetup says.
+// of both channels merged, and the child set up as SystemCalls::ServerChildSetup says.
 // The reason in German when the configuration cannot be written, else empty.
 QString PrepareApacheProcess(QProcess& process, const QString& configPath, const QByteArray& config,
-                             const std::optional<ServerAccount>& account);
+                             const std::optional<SystemCalls::Account>& account);
 
 }  // namespace SiteCheck

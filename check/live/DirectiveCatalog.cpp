@@ -59,7 +59,8 @@ std::optional<KnownDirective> LikelyMeant(const DirectiveCatalog& catalog, const
     qsizetype bestDistance = allowed + 1;
     for (auto it = catalog.cbegin(); it != catalog.cend(); ++it) {
         const qsizetype distance = Distance(lower, it.key());
-        if (distance < bestDistance || (distance == bestDistance && best && it.value().name < best->name)) {
+        if (distance < bestDistance
+            || (distance == bestDistance && best && it.value().name < best->name)) {
             bestDistance = distance;
             best = it.value();
         }
@@ -71,12 +72,14 @@ DirectiveListing::DirectiveListing(QObject* parent) : QObject(parent)
 {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] { process_.kill(); });
-    connect(&process_, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        deadline_.stop();
-        const QByteArray listing = process_.readAll();
-        emit Listed(status == QProcess::NormalExit && exitCode == 0 ? ParseDirectiveListing(listing)
-                                                                     : DirectiveCatalog());
-    });
+    connect(&process_, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus status) {
+                deadline_.stop();
+                const QByteArray listing = process_.readAll();
+                emit Listed(status == QProcess::NormalExit && exitCode == 0
+                                ? ParseDirectiveListing(listing)
+                                : DirectiveCatalog());
+            });
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
@@ -86,10 +89,11 @@ DirectiveListing::DirectiveListing(QObject* parent) : QObject(parent)
 }
 
 void DirectiveListing::Start(const ApacheInstallation& apache, const QString& folder,
-                             const std::optional<ServerAccount>& account)
+                             const std::optional<SystemCalls::Account>& account)
 {
     const QString config = folder + "/listing.conf";
-    if (!PrepareApacheProcess(process_, config, DirectoryListingConfig(folder, apache.allModules), account)
+    if (!PrepareApacheProcess(process_, config, DirectoryListingConfig(folder, apache.allModules),
+                              account)
              .isEmpty()) {
         QTimer::singleShot(0, this, [this] { emit Listed({}); });
         return;

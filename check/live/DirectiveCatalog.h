@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/live/ApacheInstallation.h"
-#include "check/live/ServerAccount.h"
+#include "platform/system/ServerAccount.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -45,7 +45,7 @@ public:
     // The configuration is written to folder, which must belong to the
     // account when one is given.
     void Start(const ApacheInstallation& apache, const QString& folder,
-               const std::optional<ServerAccount>& account);
+               const std::optional<SystemCalls::Account>& account);
     void Abort();
 
 signals:

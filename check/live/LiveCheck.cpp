@@ -47,18 +47,20 @@ void LiveCheck::Start(const LivePage& page, const QStringList& apacheBinaries)
         return;
     }
     account_.reset();
-    if (RunsAsRoot()) {
-        account_ = LookUpAccount(apache_->serverUser);
+    if (SystemCalls::RunsAsRoot()) {
+        account_ = SystemCalls::LookUpAccount(apache_->serverUser);
         if (!account_) {
-            FinishNotDone(QString("den Benutzer „%1“ des Webservers gibt es auf diesem Rechner nicht.")
-                              .arg(apache_->serverUser));
+            FinishNotDone(
+                QString("den Benutzer „%1“ des Webservers gibt es auf diesem Rechner nicht.")
+                    .arg(apache_->serverUser));
             return;
         }
     }
     const QString webRoot = QDir::cleanPath(page.webRoot);
     if (!FitsIntoConfig(webRoot)) {
-        FinishNotDone(QString("der Pfad %1 enthält Zeichen, die eine Apache-Konfiguration nicht fassen kann.")
-                          .arg(webRoot));
+        FinishNotDone(
+            QString("der Pfad %1 enthält Zeichen, die eine Apache-Konfiguration nicht fassen kann.")
+                .arg(webRoot));
         return;
     }
     try {
@@ -72,9 +74,9 @@ void LiveCheck::Start(const LivePage& page, const QStringList& apacheBinaries)
         FinishNotDone("kein Ordner für den Server: " + folder_->errorString());
         return;
     }
-    if (account_ && !GiveToAccount(folder_->path(), *account_)) {
+    if (const int error = account_ ? SystemCalls::GiveToAccount(folder_->path(), *account_) : 0) {
         FinishNotDone(QString("der Ordner %1 lässt sich nicht dem Benutzer des Servers geben: %2")
-                          .arg(folder_->path(), qt_error_string(errno)));
+                          .arg(folder_->path(), qt_error_string(error)));
         return;
     }
 
@@ -102,8 +104,7 @@ void LiveCheck::Cancel()
     case Phase::Idle:
     case Phase::Cancelling:
     case Phase::Failing:
-    case Phase::Finishing:
-        return;
+    case Phase::Finishing: return;
     }
 }
 
@@ -123,8 +124,7 @@ void LiveCheck::OnServerFailed(const QString& reason)
     else if (phase_ == Phase::Requesting) {
         DropRequest();
         FinishNotDone(reason);
-    }
-    else if (phase_ == Phase::Cancelling)
+    } else if (phase_ == Phase::Cancelling)
         FinishNotDone("die Prüfung wurde abgebrochen.");
 }
 
@@ -193,12 +193,8 @@ void LiveCheck::StopServer(Phase then)
 void LiveCheck::OnServerStopped()
 {
     switch (phase_) {
-    case Phase::Cancelling:
-        FinishNotDone("die Prüfung wurde abgebrochen.");
-        return;
-    case Phase::Failing:
-        FinishNotDone(failure_);
-        return;
+    case Phase::Cancelling: FinishNotDone("die Prüfung wurde abgebrochen."); return;
+    case Phase::Failing: FinishNotDone(failure_); return;
     case Phase::Stopping:
         if (!MetUnknownDirectives(exchanges_)) {
             Finish(JudgeAnswers(page_, pageBytes_, exchanges_, {}));
@@ -206,13 +202,13 @@ void LiveCheck::OnServerStopped()
         }
         phase_ = Phase::Listing;
         listing_ = std::make_unique<DirectiveListing>();
-        connect(listing_.get(), &DirectiveListing::Listed, this, [this](const DirectiveCatalog& catalog) {
-            Finish(JudgeAnswers(page_, pageBytes_, exchanges_, catalog));
-        });
+        connect(listing_.get(), &DirectiveListing::Listed, this,
+                [this](const DirectiveCatalog& catalog) {
+                    Finish(JudgeAnswers(page_, pageBytes_, exchanges_, catalog));
+                });
         listing_->Start(*apache_, folder_->path(), account_);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

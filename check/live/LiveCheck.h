@@ -4,7 +4,7 @@
 #include "check/live/ApacheInstallation.h"
 #include "check/live/LivePage.h"
 #include "check/live/LiveVerdicts.h"
-#include "check/live/ServerAccount.h"
+#include "platform/system/ServerAccount.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -62,7 +62,16 @@ signals:
     void Finished(const SiteCheck::Report& report);
 
 private:
-    enum class Phase { Idle, Starting, Requesting, Stopping, Listing, Cancelling, Failing, Finishing };
+    enum class Phase {
+        Idle,
+        Starting,
+        Requesting,
+        Stopping,
+        Listing,
+        Cancelling,
+        Failing,
+        Finishing
+    };
 
     void OnServerReady();
     void OnServerFailed(const QString& reason);
@@ -79,7 +88,7 @@ private:
     LivePage page_;
     QByteArray pageBytes_;
     std::optional<ApacheInstallation> apache_;
-    std::optional<ServerAccount> account_;
+    std::optional<SystemCalls::Account> account_;
     std::vector<PlannedRequest> plan_;
     std::vector<Exchange> exchanges_;
     Exchange current_;

@@ -31,8 +31,8 @@ bool MetUnknownDirectives(const std::vector<Exchange>& exchanges);
 // first exchange) must answer 404 with exactly the page's bytes, each
 // reference 200, stylesheets as text/css. A 500 is reported once per cause,
 // with the line of the error log that explains it.
-Report JudgeAnswers(const LivePage& page, const QByteArray& pageBytes, const std::vector<Exchange>& exchanges,
-                    const DirectiveCatalog& catalog);
+Report JudgeAnswers(const LivePage& page, const QByteArray& pageBytes,
+                    const std::vector<Exchange>& exchanges, const DirectiveCatalog& catalog);
 
 // The note of a live check that did not run, with the reason.
 QString NotDoneNote(const QString& why);

@@ -15,7 +15,8 @@ LoopbackRequest::LoopbackRequest(QObject* parent) : QObject(parent)
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         socket_.abort();
-        Finish({0, {}, {}, {}, QString("keine Antwort binnen %1 s").arg(AnswerMilliseconds / 1000)});
+        Finish(
+            {0, {}, {}, {}, QString("keine Antwort binnen %1 s").arg(AnswerMilliseconds / 1000)});
     });
     connect(&socket_, &QTcpSocket::connected, this, [this] { socket_.write(request_); });
     connect(&socket_, &QTcpSocket::readyRead, this, [this] { received_ += socket_.readAll(); });
@@ -33,7 +34,8 @@ LoopbackRequest::LoopbackRequest(QObject* parent) : QObject(parent)
 void LoopbackRequest::Send(quint16 port, const QByteArray& target)
 {
     const QByteArray host = "127.0.0.1:" + QByteArray::number(port);
-    request_ = "GET " + target + " HTTP/1.0\r\nHost: " + host + "\r\nUser-Agent: Seitenlotse\r\n\r\n";
+    request_ =
+        "GET " + target + " HTTP/1.0\r\nHost: " + host + "\r\nUser-Agent: Seitenlotse\r\n\r\n";
     received_.clear();
     done_ = false;
     deadline_.start(AnswerMilliseconds);

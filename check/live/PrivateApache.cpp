@@ -34,8 +34,11 @@ QByteArray ReadBytes(const QString& path)
 
 }  // namespace
 
-PrivateApache::PrivateApache(ApacheInstallation apache, std::optional<ServerAccount> account, QObject* parent)
-    : QObject(parent), apache_(std::move(apache)), account_(std::move(account))
+PrivateApache::PrivateApache(ApacheInstallation apache, std::optional<SystemCalls::Account> account,
+                             QObject* parent)
+    : QObject(parent),
+      apache_(std::move(apache)),
+      account_(std::move(account))
 {
     poll_.setInterval(PollMilliseconds);
     connect(&poll_, &QTimer::timeout, this, &PrivateApache::CheckWhetherUp);
@@ -63,7 +66,8 @@ PrivateApache::PrivateApache(ApacheInstallation apache, std::optional<ServerAcco
         poll_.stop();
         deadline_.stop();
         stopRepeat_.stop();
-        emit Failed(QString("%1 lässt sich nicht starten: %2").arg(apache_.binary, process_.errorString()));
+        emit Failed(
+            QString("%1 lässt sich nicht starten: %2").arg(apache_.binary, process_.errorString()));
     });
 }
 
@@ -97,8 +101,10 @@ void PrivateApache::Launch()
     QFile::remove(PidFilePath(folder_));
     QFile::remove(ErrorLogPath(folder_));
     const QString configPath = folder_ + "/httpd.conf";
-    const PrivateServerSetup setup{folder_, webRoot_, port_, apache_.checkModules, apache_.mimeTypes};
-    const QString problem = PrepareApacheProcess(process_, configPath, PrivateApacheConfig(setup), account_);
+    const PrivateServerSetup setup{folder_, webRoot_, port_, apache_.checkModules,
+                                   apache_.mimeTypes};
+    const QString problem =
+        PrepareApacheProcess(process_, configPath, PrivateApacheConfig(setup), account_);
     if (!problem.isEmpty()) {
         state_ = State::Idle;
         emit Failed(problem);
@@ -126,11 +132,8 @@ void PrivateApache::CheckWhetherUp()
 void PrivateApache::Stop()
 {
     switch (state_) {
-    case State::Idle:
-        QTimer::singleShot(0, this, &PrivateApache::Stopped);
-        return;
-    case State::Stopping:
-        return;
+    case State::Idle: QTimer::singleShot(0, this, &PrivateApache::Stopped); return;
+    case State::Stopping: return;
     case State::Starting:
     case State::Running:
         state_ = State::Stopping;
@@ -155,17 +158,15 @@ void PrivateApache::OnFinished()
     deadline_.stop();
     stopRepeat_.stop();
     switch (was) {
-    case State::Idle:
-        return;
-    case State::Stopping:
-        emit Stopped();
-        return;
+    case State::Idle: return;
+    case State::Stopping: emit Stopped(); return;
     case State::Running:
         emit Failed("Apache endete während der Prüfung: " + WhyItEnded(process_.readAll()));
         return;
     case State::Starting: {
         if (timedOut_) {
-            emit Failed(QString("Apache meldete sich nicht binnen %1 s.").arg(StartMilliseconds / 1000));
+            emit Failed(
+                QString("Apache meldete sich nicht binnen %1 s.").arg(StartMilliseconds / 1000));
             return;
         }
         const QByteArray output = process_.readAll();

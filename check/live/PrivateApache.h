@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/live/ApacheInstallation.h"
-#include "check/live/ServerAccount.h"
+#include "platform/system/ServerAccount.h"
 
 #include <QObject>
 #include <QProcess>
@@ -19,7 +19,7 @@ class PrivateApache : public QObject {
     Q_OBJECT
 
 public:
-    PrivateApache(ApacheInstallation apache, std::optional<ServerAccount> account,
+    PrivateApache(ApacheInstallation apache, std::optional<SystemCalls::Account> account,
                   QObject* parent = nullptr);
     // A server still running is stopped, waiting a few seconds at most.
     ~PrivateApache() override;
@@ -50,7 +50,7 @@ private:
     QString WhyItEnded(const QByteArray& output = {}) const;
 
     ApacheInstallation apache_;
-    std::optional<ServerAccount> account_;
+    std::optional<SystemCalls::Account> account_;
     QString folder_;
     QString webRoot_;
     quint16 port_ = 0;

@@ -40,8 +40,8 @@ QString ErrorLogPath(const QString& folder)
 
 bool FitsIntoConfig(const QString& path)
 {
-    return !path.contains('"') && !path.contains('\\') && !path.contains('\n') && !path.contains('\r')
-           && !path.contains("${");
+    return !path.contains('"') && !path.contains('\\') && !path.contains('\n')
+        && !path.contains('\r') && !path.contains("${");
 }
 
 QByteArray PrivateApacheConfig(const PrivateServerSetup& setup)

@@ -22,7 +22,7 @@ const QUrl& Origin()
 bool IsOwnSite(const QUrl& url)
 {
     return url.isValid() && url.scheme() == Origin().scheme() && url.host() == Origin().host()
-           && url.port() == -1 && url.userInfo().isEmpty();
+        && url.port() == -1 && url.userInfo().isEmpty();
 }
 
 // A reference as a browser reads it: spaces and control characters around
@@ -72,7 +72,8 @@ std::vector<PlannedRequest> PlanRequests(const LivePage& page)
 {
     const QUrl missing = AddressOf(MissingAddress());
     QUrl pageAddress = Origin();
-    pageAddress.setPath('/' + QDir(page.webRoot).relativeFilePath(page.pageFile), QUrl::DecodedMode);
+    pageAddress.setPath('/' + QDir(page.webRoot).relativeFilePath(page.pageFile),
+                        QUrl::DecodedMode);
 
     std::vector<PlannedRequest> plan{{MissingAddress(), std::nullopt, {}}};
     QSet<QByteArray> planned{MissingAddress()};
@@ -87,9 +88,10 @@ std::vector<PlannedRequest> PlanRequests(const LivePage& page)
             continue;
         planned.insert(target);
         const QUrl fromPage = Resolved(pageAddress, page.baseHref, reference.text);
-        plan.push_back({target, reference,
-                        fromPage.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment),
-                        fromPage.path() != there.path()});
+        plan.push_back(
+            {target, reference,
+             fromPage.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment),
+             fromPage.path() != there.path()});
     }
     return plan;
 }

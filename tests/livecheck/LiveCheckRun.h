@@ -19,10 +19,11 @@ inline std::optional<SiteCheck::Report> RunLiveCheck(
     SiteCheck::LiveCheck check;
     std::optional<SiteCheck::Report> report;
     QEventLoop loop;
-    QObject::connect(&check, &SiteCheck::LiveCheck::Finished, &loop, [&](const SiteCheck::Report& finished) {
-        report = finished;
-        loop.quit();
-    });
+    QObject::connect(&check, &SiteCheck::LiveCheck::Finished, &loop,
+                     [&](const SiteCheck::Report& finished) {
+                         report = finished;
+                         loop.quit();
+                     });
     if (onProgress)
         QObject::connect(&check, &SiteCheck::LiveCheck::Progress, &loop,
                          [&](int done, int) { onProgress(check, done); });

@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -19,11 +19,13 @@ int main(int argc, char** argv)
     QObject::connect(&check, &SiteCheck::LiveCheck::Progress, &app, [&](int done, int) {
         if (done != 1)
             return;
-        std::printf("%lld\n", static_cast<long long>(check.ServerProcessId()));
-        std::fflush(stdout);
+        if (std::printf("%lld\n", static_cast<long long>(check.ServerProcessId())) < 0
+            || std::fflush(stdout) != 0)
+            std::_Exit(1);
         for (;;)
             ::pause();
     });
-    check.Start({QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), std::nullopt, {}});
+    check.Start(
+        {QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), std::nullopt, {}});
     return app.exec();
 }

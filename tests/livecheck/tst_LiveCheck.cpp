@@ -1,10 +1,10 @@
-#include "LiveCheckRun.h"
 #include "check/Finding.h"
 #include "check/live/ApacheModules.h"
 #include "check/live/LiveCheck.h"
 #include "check/live/LivePage.h"
-#include "check/live/ServerAccount.h"
-#include "FixtureFiles.h"
+#include "platform/system/ServerAccount.h"
+#include "tests/livecheck/LiveCheckRun.h"
+#include "tests/support/FixtureFiles.h"
 
 #include <QDir>
 #include <QMap>
@@ -24,7 +24,8 @@ using SiteFiles = QMap<QString, QByteArray>;
 
 namespace {
 
-const QByteArray PageBytes = "<!DOCTYPE html>\n<title>Nicht gefunden</title>\n<p>Diese Seite gibt es nicht.</p>\n";
+const QByteArray PageBytes =
+    "<!DOCTYPE html>\n<title>Nicht gefunden</title>\n<p>Diese Seite gibt es nicht.</p>\n";
 const QByteArray PlainHtaccess = "ErrorDocument 404 /fehler/404.htm\n";
 
 // Every site has its page, a stylesheet beside it and a start page; a row
@@ -64,7 +65,10 @@ QList<PageReference> References(const QStringList& stylesheets, const QStringLis
 LivePage Page(const QString& root, const QList<PageReference>& references,
               std::optional<QString> baseHref = std::nullopt)
 {
-    return {root, root + "/fehler/404.htm", std::move(baseHref), {references.begin(), references.end()}};
+    return {root,
+            root + "/fehler/404.htm",
+            std::move(baseHref),
+            {references.begin(), references.end()}};
 }
 
 // "Site apache-verweis", "ThisComputer apache-modul-fehlt"
@@ -72,8 +76,9 @@ QStringList Findings(const Report& report)
 {
     QStringList findings;
     for (const SiteCheck::Finding& finding : report.findings)
-        findings.append(QString(finding.concern == SiteCheck::Concern::Site ? "Site " : "ThisComputer ")
-                        + finding.name);
+        findings.append(
+            QString(finding.concern == SiteCheck::Concern::Site ? "Site " : "ThisComputer ")
+            + finding.name);
     return findings;
 }
 
@@ -120,8 +125,9 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         // When the test runs as root, the server reads as the system server's user.
-        QVERIFY(QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFile::ReadOther
-                                                        | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
+        QVERIFY(QFile::setPermissions(dir_.path(),
+                                      QFile::permissions(dir_.path()) | QFile::ReadOther
+                                          | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup));
     }
 
     void judgesWhatTheServerAnswers_data()
@@ -135,66 +141,87 @@ private slots:
         QTest::addColumn<int>("notes");
 
         const SiteFiles assets{{"bilder/logo.png", "PNG"}, {"info/index.html", "Info"}};
-        QTest::newRow("clean site")
-            << Site(assets) << QStringList{"/fehler/stil.css"}
-            << QStringList{"/bilder/logo.png", "/", "/info", "https://example.org/x.css", "//example.org/y.png",
-                           "#oben", "mailto:post@example.org", "data:image/png;base64,AAAA", "javascript:void(0)",
-                           "/bilder/logo.png?v=2#x", " /index.html "}
-            << QString() << QStringList{} << QStringList{} << 0;
+        QTest::newRow("clean site") << Site(assets) << QStringList{"/fehler/stil.css"}
+                                    << QStringList{"/bilder/logo.png",
+                                                   "/",
+                                                   "/info",
+                                                   "https://example.org/x.css",
+                                                   "//example.org/y.png",
+                                                   "#oben",
+                                                   "mailto:post@example.org",
+                                                   "data:image/png;base64,AAAA",
+                                                   "javascript:void(0)",
+                                                   "/bilder/logo.png?v=2#x",
+                                                   " /index.html "}
+                                    << QString() << QStringList{} << QStringList{} << 0;
         QTest::newRow("relative references under a root-relative <base href>")
-            << Site(assets) << QStringList{"stil.css"} << QStringList{"../bilder/logo.png"} << "/fehler/"
-            << QStringList{} << QStringList{} << 0;
+            << Site(assets) << QStringList{"stil.css"} << QStringList{"../bilder/logo.png"}
+            << "/fehler/" << QStringList{} << QStringList{} << 0;
         QTest::newRow("relative stylesheet breaks three folders deep")
-            << Site({{"fehler/css/stil.css", "p {}"}}) << QStringList{"css/stil.css"} << QStringList{}
-            << QString() << QStringList{"Site apache-verweis"}
+            << Site({{"fehler/css/stil.css", "p {}"}}) << QStringList{"css/stil.css"}
+            << QStringList{} << QString() << QStringList{"Site apache-verweis"}
             << QStringList{"Verweis „css/stil.css“", "404 (nicht gefunden)", "ohne ihr Stylesheet",
                            "„/fehler/css/stil.css“"}
             << 0;
         QTest::newRow("stylesheet missing in the site")
             << Site({}) << QStringList{"/css/fehlt.css"} << QStringList{} << QString()
-            << QStringList{"Site apache-verweis"} << QStringList{"404 (nicht gefunden)", "/css/fehlt.css fehlt"}
-            << 0;
+            << QStringList{"Site apache-verweis"}
+            << QStringList{"404 (nicht gefunden)", "/css/fehlt.css fehlt"} << 0;
         QTest::newRow("stylesheet not sent as text/css")
-            << Site({{"fehler/stil.txt", "p {}"}}) << QStringList{"/fehler/stil.txt"} << QStringList{}
-            << QString() << QStringList{"Site apache-css-typ"} << QStringList{"„text/plain“"} << 0;
+            << Site({{"fehler/stil.txt", "p {}"}}) << QStringList{"/fehler/stil.txt"}
+            << QStringList{} << QString() << QStringList{"Site apache-css-typ"}
+            << QStringList{"„text/plain“"} << 0;
         QTest::newRow("misspelled directive")
-            << Site({{".htaccess", PlainHtaccess + "RewriteEngin On\n"}}) << QStringList{"/fehler/stil.css"}
-            << QStringList{"/index.html"} << QString() << QStringList{"Site apache-tippfehler"}
-            << QStringList{"Invalid command 'RewriteEngin'", "„RewriteEngine“", ".htaccess, Zeile 2"} << 0;
+            << Site({{".htaccess", PlainHtaccess + "RewriteEngin On\n"}})
+            << QStringList{"/fehler/stil.css"} << QStringList{"/index.html"} << QString()
+            << QStringList{"Site apache-tippfehler"}
+            << QStringList{"Invalid command 'RewriteEngin'", "„RewriteEngine“",
+                           ".htaccess, Zeile 2"}
+            << 0;
         QTest::newRow("misspelled option")
-            << Site({{".htaccess", "Options -Indexs\n" + PlainHtaccess}}) << QStringList{} << QStringList{}
-            << QString() << QStringList{"Site apache-fehler-500"}
+            << Site({{".htaccess", "Options -Indexs\n" + PlainHtaccess}}) << QStringList{}
+            << QStringList{} << QString() << QStringList{"Site apache-fehler-500"}
             << QStringList{"500 (interner Serverfehler)", "Illegal option Indexs"} << 0;
         QTest::newRow("directive of a module not installed here")
-            << Site({{".htaccess", PlainHtaccess + "PassengerEnabled on\n"}}) << QStringList{"/fehler/stil.css"}
-            << QStringList{} << QString() << QStringList{"ThisComputer apache-modul-fehlt"}
-            << QStringList{"auf diesem Rechner fehlt das Modul", "„PassengerEnabled“", "Zeile 2"} << 0;
+            << Site({{".htaccess", PlainHtaccess + "PassengerEnabled on\n"}})
+            << QStringList{"/fehler/stil.css"} << QStringList{} << QString()
+            << QStringList{"ThisComputer apache-modul-fehlt"}
+            << QStringList{"auf diesem Rechner fehlt das Modul", "„PassengerEnabled“", "Zeile 2"}
+            << 0;
         // Debian's apache2 enables no mod_rewrite; only a loaded one answers
         // /alt.css with the stylesheet.
-        QTest::newRow("mod_rewrite loaded from mods-available")
-            << Site({{".htaccess", "RewriteEngine On\nRewriteRule ^alt\\.css$ /fehler/stil.css [L]\n"
-                                   + PlainHtaccess}})
-            << QStringList{"/alt.css"} << QStringList{} << QString() << QStringList{} << QStringList{} << 0;
+        QTest::newRow("mod_rewrite loaded from mods-available") << Site(
+            {{".htaccess",
+              "RewriteEngine On\nRewriteRule ^alt\\.css$ /fehler/stil.css [L]\n" + PlainHtaccess}})
+                                                                << QStringList{"/alt.css"}
+                                                                << QStringList{} << QString()
+                                                                << QStringList{} << QStringList{}
+                                                                << 0;
         QTest::newRow("front controller takes every missing address")
-            << Site({{".htaccess", PlainHtaccess + "RewriteEngine On\nRewriteCond %{REQUEST_FILENAME} !-f\n"
-                                                   "RewriteCond %{REQUEST_FILENAME} !-d\n"
-                                                   "RewriteRule . /index.html [L]\n"}})
+            << Site({{".htaccess",
+                      PlainHtaccess
+                          + "RewriteEngine On\nRewriteCond %{REQUEST_FILENAME} !-f\n"
+                            "RewriteCond %{REQUEST_FILENAME} !-d\n"
+                            "RewriteRule . /index.html [L]\n"}})
             << QStringList{} << QStringList{} << QString() << QStringList{"Site apache-kein-404"}
             << QStringList{"mit 200 (OK) statt 404"} << 0;
         QTest::newRow("another page answers for missing addresses")
-            << Site({{".htaccess", "ErrorDocument 404 /index.html\n"}}) << QStringList{} << QStringList{}
-            << QString() << QStringList{"Site apache-falsche-seite"} << QStringList{"/fehler/404.htm"} << 0;
+            << Site({{".htaccess", "ErrorDocument 404 /index.html\n"}}) << QStringList{}
+            << QStringList{} << QString() << QStringList{"Site apache-falsche-seite"}
+            << QStringList{"/fehler/404.htm"} << 0;
         // Only the host can answer over https; the server here cannot judge.
         QTest::newRow("every address sent to https")
-            << Site({{".htaccess", "RewriteEngine On\nRewriteCond %{HTTPS} off\n"
-                                   "RewriteRule ^ https://%{HTTP_HOST}%{REQUEST_URI} [R=301,L]\n"
-                                   + PlainHtaccess}})
+            << Site({{".htaccess",
+                      "RewriteEngine On\nRewriteCond %{HTTPS} off\n"
+                      "RewriteRule ^ https://%{HTTP_HOST}%{REQUEST_URI} [R=301,L]\n"
+                          + PlainHtaccess}})
             << QStringList{"/fehler/stil.css"} << QStringList{} << QString() << QStringList{}
             << QStringList{"nicht ausgeführt", "https://127.0.0.1"} << 1;
         // mod_include is installed but not loaded, as it runs commands.
         QTest::newRow("directive of a module the check does not load")
-            << Site({{".htaccess", PlainHtaccess + "XBitHack on\n"}}) << QStringList{} << QStringList{}
-            << QString() << QStringList{} << QStringList{"kein Urteil", "„XBitHack“", "Modul include"} << 1;
+            << Site({{".htaccess", PlainHtaccess + "XBitHack on\n"}}) << QStringList{}
+            << QStringList{} << QString() << QStringList{}
+            << QStringList{"kein Urteil", "„XBitHack“", "Modul include"} << 1;
     }
 
     void judgesWhatTheServerAnswers()
@@ -209,12 +236,13 @@ private slots:
 
         const QString root = NewRoot();
         QVERIFY(LayOut(root, files));
-        const std::optional<Report> report =
-            RunLiveCheck(Page(root, References(stylesheets, others),
-                              baseHref.isEmpty() ? std::nullopt : std::optional<QString>(baseHref)));
+        const std::optional<Report> report = RunLiveCheck(
+            Page(root, References(stylesheets, others),
+                 baseHref.isEmpty() ? std::nullopt : std::optional<QString>(baseHref)));
         QVERIFY(report);
         QVERIFY2(Findings(*report) == findings, qPrintable(AllTexts(*report)));
-        QVERIFY2(report->notes.size() == static_cast<std::size_t>(notes), qPrintable(AllTexts(*report)));
+        QVERIFY2(report->notes.size() == static_cast<std::size_t>(notes),
+                 qPrintable(AllTexts(*report)));
         VerifyTexts(*report, texts);
     }
 
@@ -226,7 +254,8 @@ private slots:
 
         const QByteArray mark = QFile::encodeName(dir_.filePath("spuren/gelaufen"));
         QTest::newRow("CGI") << QByteArray("Options +ExecCGI\nAddHandler cgi-script .htm\n")
-                             << "#!/bin/sh\ntouch " + mark + "\nprintf 'Content-Type: text/plain\\n\\nlief'\n";
+                             << "#!/bin/sh\ntouch " + mark
+                + "\nprintf 'Content-Type: text/plain\\n\\nlief'\n";
         QTest::newRow("server-side include")
             << QByteArray("Options +Includes\nAddOutputFilter INCLUDES .htm\n")
             << "<p><!--#exec cmd=\"touch " + mark + "\" --></p>\n";
@@ -241,10 +270,11 @@ private slots:
         QVERIFY(QDir().mkpath(marks));
         QVERIFY(::chmod(QFile::encodeName(marks).constData(), 0777) == 0);
         const QString root = NewRoot();
-        QVERIFY(LayOut(root, Site({{".htaccess", htaccess + PlainHtaccess}, {"fehler/404.htm", page}})));
-        QVERIFY(QFile::setPermissions(root + "/fehler/404.htm", QFile::permissions(root + "/fehler/404.htm")
-                                                                    | QFile::ExeOwner | QFile::ExeGroup
-                                                                    | QFile::ExeOther));
+        QVERIFY(LayOut(root,
+                       Site({{".htaccess", htaccess + PlainHtaccess}, {"fehler/404.htm", page}})));
+        QVERIFY(QFile::setPermissions(root + "/fehler/404.htm",
+                                      QFile::permissions(root + "/fehler/404.htm") | QFile::ExeOwner
+                                          | QFile::ExeGroup | QFile::ExeOther));
 
         const std::optional<Report> report = RunLiveCheck(Page(root, {}));
         QVERIFY(report);
@@ -263,8 +293,10 @@ private slots:
         QTest::newRow("root's page, as root")
             << "root" << true << QStringList{"Site apache-falsche-seite"}
             << QStringList{"(13)Permission denied", "chmod o+r"};
-        QTest::newRow("the server user's page, as root") << "www-data" << true << QStringList{} << QStringList{};
-        QTest::newRow("our own page, as another user") << QString() << false << QStringList{} << QStringList{};
+        QTest::newRow("the server user's page, as root")
+            << "www-data" << true << QStringList{} << QStringList{};
+        QTest::newRow("our own page, as another user")
+            << QString() << false << QStringList{} << QStringList{};
     }
 
     void judgesReadRightsAsTheServer()
@@ -274,15 +306,16 @@ private slots:
         QFETCH(QStringList, findings);
         QFETCH(QStringList, texts);
 
-        if (asRoot != SiteCheck::RunsAsRoot())
+        if (asRoot != SystemCalls::RunsAsRoot())
             QSKIP(asRoot ? "needs root" : "needs another user than root");
         const QString root = NewRoot();
         QVERIFY(LayOut(root, Site({})));
         const QString page = root + "/fehler/404.htm";
         if (!owner.isEmpty()) {
-            const std::optional<SiteCheck::ServerAccount> account = SiteCheck::LookUpAccount(owner);
+            const std::optional<SystemCalls::Account> account = SystemCalls::LookUpAccount(owner);
             QVERIFY(account);
-            QVERIFY(::chown(QFile::encodeName(page).constData(), account->user, account->group) == 0);
+            QVERIFY(::chown(QFile::encodeName(page).constData(), account->user, account->group)
+                    == 0);
         }
         QVERIFY(::chmod(QFile::encodeName(page).constData(), 0600) == 0);
 
@@ -318,7 +351,8 @@ private slots:
 
         // Stands for an Apache that fails as a broken installation does.
         QVERIFY(PutFile(dir_.filePath("kaputt/apache2"),
-                        "#!/bin/sh\necho 'AH00534: apache2: Configuration error: No MPM loaded.' >&2\nexit 1\n"));
+                        "#!/bin/sh\necho 'AH00534: apache2: Configuration error: No MPM loaded.' "
+                        ">&2\nexit 1\n"));
         QVERIFY(QProcess::execute("chmod", {"-R", "a+rx", dir_.filePath("kaputt")}) == 0);
         const QString root = NewRoot();
         QVERIFY(LayOut(root, Site({})));
@@ -330,7 +364,8 @@ private slots:
                 check.Cancel();
             }
         };
-        const QStringList binaries = apache.isEmpty() ? SiteCheck::DefaultApacheBinaries() : QStringList{apache};
+        const QStringList binaries =
+            apache.isEmpty() ? SiteCheck::DefaultApacheBinaries() : QStringList{apache};
         std::optional<Report> report;
         if (cancelAt == 0) {
             SiteCheck::LiveCheck check;
@@ -345,7 +380,8 @@ private slots:
             QTimer::singleShot(60000, &loop, &QEventLoop::quit);
             loop.exec();
         } else {
-            report = RunLiveCheck(Page(root, References({"/fehler/stil.css"}, {"/index.html"})), binaries, cancel);
+            report = RunLiveCheck(Page(root, References({"/fehler/stil.css"}, {"/index.html"})),
+                                  binaries, cancel);
         }
         QVERIFY(report);
         QCOMPARE(Findings(*report), QStringList());
@@ -384,8 +420,9 @@ private slots:
     void readsFedorasModuleSet()
     {
         const QString root = dir_.filePath("fedora");
-        for (const char* module : {"mod_mpm_prefork.so", "mod_mpm_event.so", "mod_rewrite.so", "mod_cgi.so",
-                                   "mod_proxy.so", "mod_proxy_fcgi.so", "libphp.so", "mod_mime.so"})
+        for (const char* module :
+             {"mod_mpm_prefork.so", "mod_mpm_event.so", "mod_rewrite.so", "mod_cgi.so",
+              "mod_proxy.so", "mod_proxy_fcgi.so", "libphp.so", "mod_mime.so"})
             QVERIFY(PutFile(root + "/modules/" + module, {}));
         QVERIFY(PutFile(root + "/conf.modules.d/00-base.conf",
                         "LoadModule mime_module modules/mod_mime.so\n"
@@ -397,9 +434,11 @@ private slots:
         QVERIFY(PutFile(root + "/conf.modules.d/00-proxy.conf",
                         "LoadModule proxy_module modules/mod_proxy.so\n"
                         "LoadModule proxy_fcgi_module modules/mod_proxy_fcgi.so\n"));
-        QVERIFY(PutFile(root + "/conf.modules.d/01-cgi.conf", "LoadModule cgi_module modules/mod_cgi.so\n"));
-        QVERIFY(PutFile(root + "/conf.modules.d/20-php.conf",
-                        "<IfModule prefork.c>\n  LoadModule php_module modules/libphp.so\n</IfModule>\n"));
+        QVERIFY(PutFile(root + "/conf.modules.d/01-cgi.conf",
+                        "LoadModule cgi_module modules/mod_cgi.so\n"));
+        QVERIFY(PutFile(
+            root + "/conf.modules.d/20-php.conf",
+            "<IfModule prefork.c>\n  LoadModule php_module modules/libphp.so\n</IfModule>\n"));
 
         const auto line = [&](const QString& name, const QString& file) {
             return QString("LoadModule %1_module \"%2/modules/%3\"").arg(name, root, file);
