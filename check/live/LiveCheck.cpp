@@ -63,6 +63,10 @@ void LiveCheck::Start(const LivePage& page, const QStringList& apacheBinaries)
                 .arg(webRoot));
         return;
     }
+    if (!QUASTSAMMLUNG::FileExists(page.pageFile)) {
+        FinishNotDone(QString("die Seite %1 ist nicht vorhanden.").arg(page.pageFile));
+        return;
+    }
     try {
         pageBytes_ = QUASTSAMMLUNG::ReadWholeFile(page.pageFile);
     } catch (const QUASTSAMMLUNG::FileError& error) {
