@@ -108,8 +108,7 @@ public:
         if (missing.redirect.kind == RedirectKind::SameAddressElsewhere) {
             report_.notes.push_back(
                 NotDoneNote(QString("die Website leitet jede Adresse nach %1 um; dorthin kann der "
-                                    "Server auf diesem "
-                                    "Rechner nicht folgen.")
+                                    "Server auf diesem Rechner nicht folgen.")
                                 .arg(Quoted(QString::fromLatin1(missing.answer.location)))));
             return report_;
         }
@@ -136,16 +135,14 @@ private:
         if (answer.status == 404) {
             Add({"apache-falsche-seite", Concern::Site, where,
                  QString("Apache antwortet auf die fehlende Adresse %1 zwar mit 404, liefert aber "
-                         "nicht die "
-                         "Seite %2.")
+                         "nicht die Seite %2.")
                          .arg(Readable(exchange.request.target), pagePath_)
                      + Logged(exchange.logLines),
                  RefusedByRights(exchange.logLines)
                      ? ReadRightsRemedy(NamedFile(exchange.logLines, page_.pageFile))
                      : QString("Die Zeile „ErrorDocument 404 …“ in der .htaccess der Webwurzel "
-                               "muss auf %1 "
-                               "zeigen, und keine .htaccess in einem Ordner darunter darf eine "
-                               "andere setzen.")
+                               "muss auf %1 zeigen, und keine .htaccess in einem Ordner darunter "
+                               "darf eine andere setzen.")
                            .arg(pagePath_)});
             return;
         }
@@ -161,10 +158,8 @@ private:
              RefusedByRights(exchange.logLines)
                  ? ReadRightsRemedy(NamedFile(exchange.logLines, page_.webRoot))
                  : QString("Die Regel in .htaccess, die fehlende Adressen umleitet oder an ein "
-                           "Programm gibt, so "
-                           "fassen, dass Apache für Fehlendes 404 antwortet, oder das Programm "
-                           "selbst 404 "
-                           "senden lassen.")});
+                           "Programm gibt, so fassen, dass Apache für Fehlendes 404 antwortet, "
+                           "oder das Programm selbst 404 senden lassen.")});
     }
 
     void Reference(const Exchange& exchange)
@@ -184,15 +179,13 @@ private:
                 && !answer.contentType.toLower().startsWith("text/css"))
                 Add({"apache-css-typ", Concern::Site, where,
                      QString("Apache liefert das Stylesheet %1 mit dem Typ %2 statt „text/css“; "
-                             "Browser wenden "
-                             "es dann nicht an.")
+                             "Browser wenden es dann nicht an.")
                          .arg(address,
                               answer.contentType.isEmpty()
                                   ? QString("(keiner)")
                                   : Quoted(QString::fromLatin1(answer.contentType))),
                      "Die Datei mit der Endung .css speichern oder dem Server den Typ nennen, etwa "
-                     "mit "
-                     "„AddType text/css .css“ in .htaccess."});
+                     "mit „AddType text/css .css“ in .htaccess."});
             return;
         }
         QString remedy;
@@ -209,9 +202,8 @@ private:
         else
             remedy = "Den Verweis und die Regeln der .htaccess für diese Adresse prüfen.";
         Add({"apache-verweis", Concern::Site, where,
-             QString(
-                 "An der fehlenden Adresse %1 fordert der Browser für diesen Verweis %2 an; Apache "
-                 "antwortet mit %3 statt 200, %4")
+             QString("An der fehlenden Adresse %1 fordert der Browser für diesen Verweis %2 an; "
+                     "Apache antwortet mit %3 statt 200, %4")
                      .arg(Readable(::SiteCheck::MissingAddress()), address,
                           answer.status ? StatusText(answer.status) : answer.failure,
                           request.reference->stylesheet
@@ -242,9 +234,8 @@ private:
         Add({"apache-fehler-500", Concern::Site,
              file.isEmpty() ? "Adresse " + Readable(exchange.finalTarget) : file, what,
              file.isEmpty()
-                 ? QString(
-                     "Den Fehler beheben, den Apache nennt; solange er besteht, zeigt der Server "
-                     "nur den Fehler 500.")
+                 ? QString("Den Fehler beheben, den Apache nennt; solange er besteht, zeigt der "
+                           "Server nur den Fehler 500.")
                  : QString("Die Zeile in %1 berichtigen, die Apache nennt; solange sie so steht, "
                            "antwortet Apache für jede Adresse darunter mit 500.")
                        .arg(file)});
@@ -257,19 +248,16 @@ private:
         if (known != catalog_.cend()) {
             report_.notes.push_back(
                 QString("Die Prüfung mit Apache auf diesem Rechner ergab kein Urteil über %1: die "
-                        "Anweisung %2 "
-                        "gehört zum Modul %3, das die Prüfung nicht lädt, weil es Programme der "
-                        "Website "
-                        "ausführen kann.")
+                        "Anweisung %2 gehört zum Modul %3, das die Prüfung nicht lädt, weil es "
+                        "Programme der Website ausführen kann.")
                     .arg(unknown.file, Quoted(unknown.directive), known->module));
             return;
         }
         if (const std::optional<KnownDirective> meant = LikelyMeant(catalog_, unknown.directive)) {
             Add({"apache-tippfehler", Concern::Site, where,
-                 QString(
-                     "Apache kennt die Anweisung %1 nicht und antwortet deshalb für jede Adresse "
-                     "unter "
-                     "dieser .htaccess mit 500 (interner Serverfehler). Apache protokolliert: %2.")
+                 QString("Apache kennt die Anweisung %1 nicht und antwortet deshalb für jede "
+                         "Adresse unter dieser .htaccess mit 500 (interner Serverfehler). Apache "
+                         "protokolliert: %2.")
                      .arg(Quoted(unknown.directive), Quoted(line)),
                  QString("Die Schreibweise berichtigen: gemeint ist wohl %1.")
                      .arg(Quoted(meant->name))});
@@ -279,12 +267,10 @@ private:
              QString(
                  "Apache kennt die Anweisung %1 nicht: auf diesem Rechner fehlt das Modul, das sie "
                  "bereitstellt. Der Server hier antwortet deshalb mit 500 (interner Serverfehler); "
-                 "das "
-                 "sagt nichts über den Server des Anbieters. Apache protokolliert: %2.")
+                 "das sagt nichts über den Server des Anbieters. Apache protokolliert: %2.")
                  .arg(Quoted(unknown.directive), Quoted(line)),
              "Das Modul auf diesem Rechner installieren, um die Seite hier ganz zu prüfen; der "
-             "Server des "
-             "Anbieters braucht es ebenso."});
+             "Server des Anbieters braucht es ebenso."});
     }
 
     const LivePage& page_;
