@@ -1,7 +1,7 @@
-#include "util/FileSizeSignal.h"
 #include "ui/main/Form1.h"
 #include "program/ProgramInfo.h"
 #include "platform/qt/QtDesktopServices.h"
+#include "platform/system/FileSizeSignal.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -10,7 +10,7 @@
 
 int main(int argc, char* argv[])
 {
-    QUASTSAMMLUNG::IgnoreFileSizeSignal();
+    SystemCalls::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(ProgramInfo::Title));
     QApplication::setApplicationVersion(QString::fromUtf8(ProgramInfo::Version));
