@@ -1,5 +1,7 @@
 #include "check/live/ApacheProcess.h"
 
+#include "util/SystemErrorText.h"
+
 #include <QFile>
 
 namespace SiteCheck {
@@ -13,7 +15,7 @@ QString PrepareApacheProcess(QProcess& process, const QString& configPath, const
     file.close();
     if (const int error = account ? SystemCalls::GiveToAccount(configPath, *account) : 0)
         return QString("%1 lässt sich nicht dem Benutzer des Servers geben: %2")
-            .arg(configPath, qt_error_string(error));
+            .arg(configPath, QUASTSAMMLUNG::TextOfSystemError(error).reason);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setChildProcessModifier(SystemCalls::ServerChildSetup(account));
     return {};

@@ -6,6 +6,7 @@
 #include "check/live/PrivateApache.h"
 #include "check/live/PrivateApacheConfig.h"
 #include "check/live/RequestPlan.h"
+#include "util/SystemErrorText.h"
 #include "util/WholeFile.h"
 
 #include <QDir>
@@ -80,7 +81,7 @@ void LiveCheck::Start(const LivePage& page, const QStringList& apacheBinaries)
     }
     if (const int error = account_ ? SystemCalls::GiveToAccount(folder_->path(), *account_) : 0) {
         FinishNotDone(QString("der Ordner %1 lässt sich nicht dem Benutzer des Servers geben: %2")
-                          .arg(folder_->path(), qt_error_string(error)));
+                          .arg(folder_->path(), QUASTSAMMLUNG::TextOfSystemError(error).reason));
         return;
     }
 
