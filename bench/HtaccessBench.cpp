@@ -315,11 +315,13 @@ int main(int argc, char** argv)
     std::printf("Times: min / median of %d rounds; ratios taken round by round, min / median "
                 "(scan/memchr, a speed: worst / median of %d rounds); rates: medians.\n"
                 "copy = streaming copy + fsync + rename + fsync of the folder; scan = the rewrite in "
-                "memory; memchr = one memchr per line, the line copied on with CR LF; peak = "
-                "resident memory above the program's before the rewrite.\n\n",
+                "memory; memchr = one memchr per line, the line copied on with CR LF; floor = "
+                "(copy + memchr) / copy, the least rewrite/copy of a rewrite that finds and "
+                "copies each line so; peak = resident memory above the program's before the "
+                "rewrite.\n\n",
                 FileRounds, ScanRounds);
-    std::printf("%8s | %19s | %19s | %15s | %11s | %9s | %15s | %8s\n", "size", "copy ms",
-                "rewrite ms", "rewrite/copy", "memchr GB/s", "scan GB/s", "scan/memchr",
+    std::printf("%8s | %19s | %19s | %15s | %5s | %11s | %9s | %15s | %8s\n", "size", "copy ms",
+                "rewrite ms", "rewrite/copy", "floor", "memchr GB/s", "scan GB/s", "scan/memchr",
                 "peak MiB");
     for (const qint64 sizeMiB : sizesMiB) {
         const QByteArray text = GeneratedHtaccess(sizeMiB * MiB);
@@ -375,10 +377,11 @@ int main(int argc, char** argv)
         // As a speed, the memchr's time over the scan's: its worst round
         // and its median.
         const Figures scanSpeed = {1 / scan.ratio.max, 1 / scan.ratio.median};
-        std::printf("%4lld MiB | %19s | %19s | %15s | %11.2f | %9.2f | %15s | %8.1f\n",
+        const double floor = 1 + scan.a.median / static_cast<double>(passes) / file.a.median;
+        std::printf("%4lld MiB | %19s | %19s | %15s | %5.2f | %11.2f | %9.2f | %15s | %8.1f\n",
                     static_cast<long long>(sizeMiB), qPrintable(FormatPair(file.a, "%8.1f / %8.1f")),
                     qPrintable(FormatPair(file.b, "%8.1f / %8.1f")),
-                    qPrintable(FormatPair(file.ratio, "%6.2f / %6.2f")),
+                    qPrintable(FormatPair(file.ratio, "%6.2f / %6.2f")), floor,
                     gigabytes / (scan.a.median / 1e3), gigabytes / (scan.b.median / 1e3),
                     qPrintable(FormatPair(scanSpeed, "%6.2f / %6.2f")), peakMiB);
         std::fflush(stdout);

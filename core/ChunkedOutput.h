@@ -16,17 +16,20 @@ public:
     {
     }
 
+    // Many bytes at once, as a file whose lines stay as they are gives
+    // them, go on as they stand after what was collected: copying them
+    // would cost more than the extra write.
     void Append(QByteArrayView bytes)
     {
         if (bytes.isEmpty())
             return;
-        if (bytes.size() > buffer_.size() - used_) {
+        if (bytes.size() >= buffer_.size() / 4) {
             Flush();
-            if (bytes.size() >= buffer_.size()) {
-                sink_(bytes);
-                return;
-            }
+            sink_(bytes);
+            return;
         }
+        if (bytes.size() > buffer_.size() - used_)
+            Flush();
         std::memcpy(buffer_.data() + used_, bytes.data(), static_cast<std::size_t>(bytes.size()));
         used_ += bytes.size();
     }

@@ -195,6 +195,22 @@ QUASTSAMMLUNG::FileError ExpectError(const Call& call)
     return QUASTSAMMLUNG::FileError(0, {}, QStringLiteral("kein Fehler gemeldet"));
 }
 
+#ifdef Q_OS_LINUX
+// All bytes that read calls of this process returned so far, reading this
+// count itself included.
+qint64 BytesReadByThisProcess()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+#endif
+
 }  // namespace
 
 // How QCOMPARE shows a dropped line.
@@ -621,6 +637,32 @@ private slots:
         QVERIFY2(error.Description().contains("außerhalb"), qPrintable(error.Description()));
         QCOMPARE(ReadBytes(foreign), foreignBytes);
         QCOMPARE(QFileInfo(root.filePath(".htaccess")).symLinkTarget(), foreign);
+    }
+#endif
+
+#ifdef Q_OS_LINUX
+    // The link is judged before a byte is read: a huge file outside the web
+    // root is refused without a piece of it being read.
+    void largeFileOutsideNotRead()
+    {
+        QTemporaryDir outside;
+        QTemporaryDir root;
+        QVERIFY(outside.isValid() && root.isValid());
+        const QString large = outside.filePath("gross");
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64 {4} << 30));
+        file.close();
+        QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
+        QVERIFY(QFile::link(large, root.filePath(".htaccess")));
+
+        const qint64 before = BytesReadByThisProcess();
+        QVERIFY(before > 0);
+        const QUASTSAMMLUNG::FileError error =
+            ExpectError([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        const qint64 read = BytesReadByThisProcess() - before;
+        QVERIFY2(error.Description().contains("außerhalb"), qPrintable(error.Description()));
+        QVERIFY2(read < HtaccessPieceSize, qPrintable(QString::number(read)));
     }
 #endif
 
