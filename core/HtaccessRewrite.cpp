@@ -76,7 +76,7 @@ bool ContainsSpaced404(std::string_view text)
     return false;
 }
 
-std::string_view SkipBlanks(std::string_view text)
+inline std::string_view SkipBlanks(std::string_view text)
 {
     std::size_t blanks = 0;
     while (blanks < text.size() && IsBlank(text[blanks]))
@@ -144,7 +144,7 @@ bool AtoiReads404(std::string_view text)
         if (c < '0' || c > '9')
             break;
         const auto digit = static_cast<quint64>(c - '0');
-        if (magnitude > (longMax - digit) / 10)
+        if (magnitude >= longMax / 10 && (magnitude > longMax / 10 || digit > longMax % 10))
             return false;
         magnitude = magnitude * 10 + digit;
     }
