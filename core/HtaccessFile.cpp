@@ -59,10 +59,6 @@ QString PageFile(const QString& webRoot, const QString& pagePath,
     return webRoot + SlashedPagePath(pagePath, convention).mid(1);
 }
 
-}  // namespace
-
-namespace {
-
 HtaccessChange Rewrite(const QString& path, const QString& webRoot, const QString& pagePath,
                        QUASTSAMMLUNG::PathConvention convention)
 {

@@ -76,6 +76,7 @@ bool ContainsSpaced404(std::string_view text)
     return false;
 }
 
+// Declared inline, so that it is: it runs on many lines.
 inline std::string_view SkipBlanks(std::string_view text)
 {
     std::size_t blanks = 0;
