@@ -1,4 +1,5 @@
 #include "util/FileSizeSignal.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/UnprivilegedScope.h"
 #include "util/WholeFile.h"
@@ -144,12 +145,7 @@ private:
 
     FileError ExpectWriteError(const QString& path, const QString& within, const QByteArray& bytes)
     {
-        try {
-            WriteWholeFile(path, within, bytes);
-        } catch (const FileError& error) {
-            return error;
-        }
-        return FileError(0, path, "kein Fehler gemeldet");
+        return ExpectError([&] { WriteWholeFile(path, within, bytes); });
     }
 
     // daemon:www-data with the given mode, in a folder that www-data may
