@@ -2,6 +2,7 @@
 
 #include "core/ErrorDocumentDirective.h"
 #include "core/HtaccessRewrite.h"
+#include "core/SiteSettings.h"
 #include "util/WholeFile.h"
 
 #include <QDir>
@@ -56,7 +57,7 @@ void RequireReadableLength(const QString& htaccessPath, const QByteArray& direct
 QString PageFile(const QString& webRoot, const QString& pagePath,
                  QUASTSAMMLUNG::PathConvention convention)
 {
-    return webRoot + SlashedPagePath(pagePath, convention).mid(1);
+    return SiteSettings::PageFile(webRoot, SlashedPagePath(pagePath, convention));
 }
 
 }  // namespace
