@@ -31,16 +31,17 @@ void RunCommand(DesktopServices& desktop, QObject* owner, const std::function<vo
     } catch (const FileError& error) {
         Report(desktop, owner, error.Description());
     } catch (const std::bad_alloc&) {
-        Report(desktop, owner,
-               QCoreApplication::translate(
-                   "CommandBoundary", "Für diesen Befehl reicht der Arbeitsspeicher nicht aus. "
-                                      "Bitte schließen Sie andere Programme und versuchen Sie es "
-                                      "noch einmal."));
+        Report(
+            desktop, owner,
+            QCoreApplication::translate("CommandBoundary",
+                                        "Für diesen Befehl reicht der Arbeitsspeicher nicht aus. "
+                                        "Bitte schließen Sie andere Programme und versuchen Sie es "
+                                        "noch einmal."));
     } catch (const std::exception& error) {
         Report(desktop, owner,
-               QCoreApplication::translate(
-                   "CommandBoundary", "Der Befehl wurde wegen eines unerwarteten Fehlers "
-                                      "abgebrochen: %1")
+               QCoreApplication::translate("CommandBoundary",
+                                           "Der Befehl wurde wegen eines unerwarteten Fehlers "
+                                           "abgebrochen: %1")
                    .arg(QString::fromUtf8(error.what())));
     } catch (...) {
         Report(desktop, owner,

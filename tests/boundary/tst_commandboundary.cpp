@@ -43,11 +43,9 @@ void CommandBoundaryTest::whatACommandThrowsIsToldOverItsWindow_data()
     QTest::addColumn<QStringList>("messages");  // each shown as an error over the window
 
     QTest::newRow("nothing thrown") << Command([] {}) << QStringList();
-    QTest::newRow("failed write: its own description")
-        << Command([] {
-               throw QUASTSAMMLUNG::FileError(EACCES, "/srv/www/.htaccess", WriteFailure);
-           })
-        << QStringList{WriteFailure};
+    QTest::newRow("failed write: its own description") << Command([] {
+        throw QUASTSAMMLUNG::FileError(EACCES, "/srv/www/.htaccess", WriteFailure);
+    }) << QStringList{WriteFailure};
     QTest::newRow("out of memory")
         << Command([] { throw std::bad_alloc(); })
         << QStringList{QStringLiteral(
@@ -59,8 +57,8 @@ void CommandBoundaryTest::whatACommandThrowsIsToldOverItsWindow_data()
                "Der Befehl wurde wegen eines unerwarteten Fehlers abgebrochen: Überlauf")};
     QTest::newRow("no exception class at all")
         << Command([] { throw 42; })
-        << QStringList{QStringLiteral(
-               "Der Befehl wurde wegen eines unerwarteten Fehlers abgebrochen.")};
+        << QStringList{
+               QStringLiteral("Der Befehl wurde wegen eines unerwarteten Fehlers abgebrochen.")};
 }
 
 void CommandBoundaryTest::whatACommandThrowsIsToldOverItsWindow()
