@@ -1,8 +1,8 @@
 #include "platform/qt/QtDesktopServices.h"
+#include "platform/system/FileSizeSignal.h"
 #include "program/ProgramInfo.h"
 #include "ui/main/AccessibleMainWindow.h"
 #include "ui/main/Form1.h"
-#include "util/FileSizeSignal.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,7 +11,7 @@
 
 int main(int argc, char* argv[])
 {
-    QUASTSAMMLUNG::IgnoreFileSizeSignal();
+    SystemCalls::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(ProgramInfo::Title));
     QApplication::setApplicationVersion(QString::fromUtf8(ProgramInfo::Version));

@@ -26,9 +26,11 @@ namespace {
 
 constexpr int Runs = 7;
 constexpr qint64 MiB = 1024 * 1024;
+constexpr qsizetype Piece = 256 * 1024;
 
-// Ordinary directives with mixed line ends; every 400th line an old 404
-// directive, active or commented out, which the rewrite drops.
+// Ordinary directives with mixed line ends, a continued line among them;
+// every 400th line an old 404 directive in one of Apache's spellings, active
+// or commented out, which the rewrite drops.
 QByteArray GeneratedHtaccess(qint64 size)
 {
     static const char* const lines[] = {
@@ -40,12 +42,19 @@ QByteArray GeneratedHtaccess(qint64 size)
         "AddDefaultCharset UTF-8\r\n",
         "<Files \"geheim.htm\">\r\n    Require all denied\r\n</Files>\r\n",
         "Header set Cache-Control \"max-age=3600, public\"\n",
+        "DirectoryIndex index.htm \\\r\n    start.htm\r\n",
+    };
+    static const char* const old404[] = {
+        "ErrorDocument 404 /alt.htm\n",
+        "# ErrorDocument 404 /alt.htm\r\n",
+        "  ErrorDocument\t\"404\" /alt.htm\r\n",
+        "errordocument 0404 /alt.htm\n",
     };
     QByteArray text;
     text.reserve(size + 200);
     for (qint64 line = 0; text.size() < size; ++line) {
         if (line % 400 == 399)
-            text += line % 800 == 799 ? "# ErrorDocument 404 /alt.htm\r\n" : "ErrorDocument 404 /alt.htm\n";
+            text += old404[(line / 400) % std::size(old404)];
         else
             text += lines[line % std::size(lines)];
     }
@@ -195,9 +204,9 @@ int main(int argc, char** argv)
     if (!QDir(root).mkdir("fehler") || !PutBytes(root + "fehler/404.htm", "Fehlerseite"))
         qFatal("cannot write the error page");
 
-    std::printf("%8s %8s %15s %14s %10s %8s %8s %9s %11s %11s %13s\n", "size", "copy ms",
+    std::printf("%8s %8s %15s %14s %10s %8s %8s %9s %11s %12s %11s %13s\n", "size", "copy ms",
                 "stream+sync ms", "whole+sync ms", "rewrite ms", "/stream", "/whole", "scan GB/s",
-                "memchr GB/s", "whole peak", "rewrite peak");
+                "memchr GB/s", "scan/memchr", "whole peak", "rewrite peak");
     for (const qint64 sizeMiB : sizesMiB) {
         const qint64 size = sizeMiB * MiB;
         const QByteArray text = GeneratedHtaccess(size);
@@ -217,10 +226,14 @@ int main(int argc, char** argv)
         const auto streamRun = [&] { StreamingSafeCopy(htaccess, copy); };
         const auto wholeRun = [&] { WholeFileSafeCopy(htaccess, copy); };
         const auto rewriteRun = [&] { WriteHtaccess(root, "/fehler/404.htm"); };
+        // The rewrite alone, fed in pieces as WriteHtaccess feeds it.
         qint64 written = 0;
         const auto scanRun = [&] {
-            RewriteHtaccess(text, "ErrorDocument 404 /fehler/404.htm",
-                            [&](QByteArrayView piece) { written += piece.size(); });
+            const QUASTSAMMLUNG::ByteSink sink = [&](QByteArrayView piece) { written += piece.size(); };
+            HtaccessRewrite rewrite("ErrorDocument 404 /fehler/404.htm", sink);
+            for (qsizetype at = 0; at < text.size(); at += Piece)
+                rewrite.Feed(QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)));
+            rewrite.Finish();
         };
         qint64 lines = 0;
         const auto memchrRun = [&] { lines += CountLinesByMemchr(text); };
@@ -239,10 +252,10 @@ int main(int argc, char** argv)
             qFatal("the scan wrote %lld bytes of %lld", static_cast<long long>(written),
                    static_cast<long long>(text.size()));
 
-        std::printf("%4lld MiB %8.1f %15.1f %14.1f %10.1f %8.2f %8.2f %9.2f %11.2f %7.1f MiB %7.1f MiB = %.2f x file\n",
+        std::printf("%4lld MiB %8.1f %15.1f %14.1f %10.1f %8.2f %8.2f %9.2f %11.2f %12.2f %7.1f MiB %7.1f MiB = %.2f x file\n",
                     static_cast<long long>(sizeMiB), copyMs, streamMs, wholeMs, rewriteMs,
                     rewriteMs / streamMs, rewriteMs / wholeMs, gigabytes / (scanMs / 1e3),
-                    gigabytes / (memchrMs / 1e3), wholePeak, rewritePeak, rewritePeak / fileMiB);
+                    gigabytes / (memchrMs / 1e3), memchrMs / scanMs, wholePeak, rewritePeak, rewritePeak / fileMiB);
         std::fflush(stdout);
     }
     return 0;

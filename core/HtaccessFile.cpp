@@ -1,16 +1,19 @@
 #include "core/HtaccessFile.h"
 
 #include "core/ErrorDocumentDirective.h"
-#include "core/HtaccessRewrite.h"
 #include "core/SiteSettings.h"
 #include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
+
+// The old file goes to the rewrite in pieces of this size.
+constexpr qsizetype PieceSize = qsizetype {256} * 1024;
 
 // A rewrite that would make Apache fail the site; nothing is written.
 QUASTSAMMLUNG::FileError Refusal(int number, const QString& path, const QString& reason)
@@ -62,15 +65,26 @@ QString PageFile(const QString& webRoot, const QString& pagePath,
 
 }  // namespace
 
-void WriteHtaccess(const QString& webRoot, const QString& pagePath,
-                   QUASTSAMMLUNG::PathConvention convention)
+HtaccessChange WriteHtaccess(const QString& webRoot, const QString& pagePath,
+                             QUASTSAMMLUNG::PathConvention convention)
 {
     const QString path = webRoot + QStringLiteral(".htaccess");
     RequirePage(path, PageFile(webRoot, pagePath, convention));
     const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
     RequireReadableLength(path, directive);
-    const QByteArray oldText = QUASTSAMMLUNG::ReadWholeFile(path);
-    QUASTSAMMLUNG::WriteWholeFile(path, webRoot, [&](const QUASTSAMMLUNG::ByteSink& sink) {
-        RewriteHtaccess(oldText, directive, sink);
-    });
+    HtaccessChange change;
+    try {
+        // The old text is read through the handle that the replace judged.
+        QUASTSAMMLUNG::FileReplace file(path, webRoot);
+        const QByteArray oldText = file.ReadAll();
+        HtaccessRewrite rewrite(directive, [&file](QByteArrayView piece) { file.Write(piece); });
+        for (qsizetype at = 0; at < oldText.size(); at += PieceSize)
+            rewrite.Feed(QByteArrayView(oldText).sliced(at, std::min(PieceSize, oldText.size() - at)));
+        change = rewrite.Finish();
+        change.oldFileExisted = file.HasOldFile();
+        file.Commit();
+    } catch (const HtaccessRefusal& refusal) {
+        throw Refusal(refusal.Number(), path, refusal.Reason());
+    }
+    return change;
 }

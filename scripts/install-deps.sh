@@ -9,7 +9,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
     qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
     apache2 qt6-translations-l10n
-    libattr1-dev libacl1-dev
+    libattr1-dev libacl1-dev pkg-config
+    # a file system without O_TMPFILE for the tests: FAT through FUSE
+    dosfstools fusefat
     # building the Debian package and checking it
     dpkg-dev lintian desktop-file-utils appstream man-db
 )

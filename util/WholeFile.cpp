@@ -1,24 +1,11 @@
 #include "util/WholeFile.h"
 
-#include "util/PathConvention.h"
+#include "platform/system/SystemErrors.h"
+#include "util/SystemErrorText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <cerrno>
-
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-
-#include <string>
-#else
-#include "util/FileMetadata.h"
-
-#include <cstdlib>
-#include <sys/stat.h>
-#endif
+#include <QStringList>
 
 namespace QUASTSAMMLUNG {
 
@@ -32,354 +19,259 @@ FileError::FileError(int number, QString path, QString description)
 
 namespace {
 
+using SystemCalls::EntryKind;
+using SystemCalls::ErrorKind;
+using SystemCalls::FoundFile;
+using SystemCalls::NumberOfKind;
+using SystemCalls::ReplaceStep;
+using SystemCalls::Unkept;
+
 enum class Transfer { Read, Write };
 
-// What stands at a path, as far as the file test cares.
-enum class Entry { Missing, File, Folder, Special, HiddenOrSystem };
-
-#ifdef Q_OS_WIN
-// The path as the Win32 calls below need it. Beyond MAX_PATH they take only
-// the \\?\ form, which Qt uses for its own calls on the same file; that
-// form is absolute and is not cleaned by the system, so it is cleaned here.
-std::wstring Win32Path(const QString& path)
+QString Shown(const QString& path)
 {
-    QString native = QDir::toNativeSeparators(path);
-    if (native.size() < MAX_PATH || native.startsWith(u"\\\\?\\"))
-        return native.toStdWString();
-    native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (native.startsWith(u"\\\\"))
-        native.replace(0, 2, QStringLiteral("\\\\?\\UNC\\"));
-    else
-        native.prepend(QStringLiteral("\\\\?\\"));
-    return native.toStdWString();
+    return QDir::toNativeSeparators(path);
 }
 
-// The attributes of the file a path leads to: GetFileAttributesW would
-// describe a symbolic link or junction itself, not what it points to.
-DWORD TargetAttributes(const std::wstring& win32Path)
-{
-    const HANDLE handle = CreateFileW(win32Path.c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return INVALID_FILE_ATTRIBUTES;
-    BY_HANDLE_FILE_INFORMATION information {};
-    const bool known = GetFileInformationByHandle(handle, &information);
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    SetLastError(error);
-    return known ? information.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
-}
-
-int LastSystemError()
-{
-    return static_cast<int>(GetLastError());
-}
-
-// Windows words its own messages in the user's language.
-QString SystemReason(int number)
-{
-    return qt_error_string(number);
-}
-#else
-int LastSystemError()
-{
-    return errno;
-}
-
-// The reasons a user meets most, in German; the system's own text otherwise.
-QString SystemReason(int number)
-{
-    switch (number) {
-    case EACCES: return QStringLiteral("Keine Berechtigung");
-    case EPERM: return QStringLiteral("Vorgang nicht zulässig");
-    case ENOENT: return QStringLiteral("Datei oder Ordner nicht gefunden");
-    case ENOTDIR: return QStringLiteral("Ein Teil des Pfades ist kein Ordner");
-    case EISDIR: return QStringLiteral("Ist ein Ordner");
-    case ENOSPC: return QStringLiteral("Kein Platz mehr auf dem Datenträger");
-    case EDQUOT: return QStringLiteral("Speicherplatzkontingent überschritten");
-    case EFBIG: return QStringLiteral("Datei zu groß");
-    case EROFS: return QStringLiteral("Das Dateisystem ist nur lesbar");
-    case EIO: return QStringLiteral("Ein-/Ausgabefehler");
-    case EBUSY: return QStringLiteral("Gerät oder Ressource belegt");
-    case ELOOP: return QStringLiteral("Zu viele Ebenen symbolischer Verknüpfungen");
-    case ENAMETOOLONG: return QStringLiteral("Dateiname zu lang");
-    case EMFILE: return QStringLiteral("Zu viele offene Dateien");
-    case EINVAL: return QStringLiteral("Ungültiges Argument");
-    default: return qt_error_string(number);
-    }
-}
-#endif
-
-// One substitution for all four parts: a path may hold "%1" or "%3F" itself.
-FileError MakeError(Transfer transfer, const QString& path, int number, const QString& reason)
+// One substitution for all parts: a path may hold "%1" or "%3F" itself.
+FileError MakeError(Transfer transfer, const QString& path, int number, const QString& reason,
+                    const QString& remedy)
 {
     const QString verb = transfer == Transfer::Read ? QStringLiteral("gelesen")
                                                     : QStringLiteral("geschrieben");
     return FileError(number, path,
-                     QStringLiteral("Die Datei „%1“ konnte nicht %2 werden: %3 (Fehler %4).")
-                         .arg(QDir::toNativeSeparators(path), verb, reason,
-                              QString::number(number)));
+                     QStringLiteral("Die Datei „%1“ konnte nicht %2 werden: %3. %4")
+                         .arg(Shown(path), verb, reason, remedy));
 }
 
-FileError NumberedError(Transfer transfer, const QString& path, int number)
+FileError SystemError(Transfer transfer, const QString& path, int number)
 {
-    return MakeError(transfer, path, number, SystemReason(number));
+    const SystemErrorText text = TextOfSystemError(number);
+    return MakeError(transfer, path, number, text.reason, text.remedy);
 }
 
-// Takes the system's error number right after a failed call; Qt reports some
-// failures (a short write) without one, so those count as I/O errors.
-FileError SystemError(Transfer transfer, const QString& path)
+// A refusal of the program's own, with the number the system would give.
+FileError Refusal(const QString& path, ErrorKind kind, const QString& reason, const QString& remedy)
 {
-    int number = LastSystemError();
-    if (number == 0) {
-#ifdef Q_OS_WIN
-        number = static_cast<int>(ERROR_WRITE_FAULT);
-#else
-        number = EIO;
-#endif
-    }
-    return NumberedError(transfer, path, number);
+    const int number = NumberOfKind(kind);
+    return MakeError(Transfer::Write, path, number,
+                     QStringLiteral("%1 (Fehler %2)").arg(reason, QString::number(number)), remedy);
 }
 
-void ClearSystemError()
+// The new file is made in the folder, so the folder, not the file, has to
+// be writable: the message names the folder.
+FileError FolderError(const QString& path, const QString& folder, int number)
 {
-#ifdef Q_OS_WIN
-    SetLastError(0);
-#else
-    errno = 0;
-#endif
+    const SystemErrorText text = TextOfSystemError(number);
+    const ErrorKind kind = SystemCalls::KindOfError(number);
+    const QString remedy = kind == ErrorKind::AccessDenied || kind == ErrorKind::NotPermitted
+        ? QStringLiteral("Bitte Schreibrecht für diesen Ordner geben und es erneut versuchen.")
+        : text.remedy;
+    return FileError(number, path,
+                     QStringLiteral("Im Ordner „%1“ kann keine neue Datei angelegt werden: %2. "
+                                    "Seitenlotse legt die neue Fassung dort als neue Datei an und "
+                                    "ersetzt damit die alte. %3")
+                         .arg(Shown(folder), text.reason, remedy));
 }
 
-// The system would cut a name at a NUL and use another file.
-void RefuseNul(const QString& path, Transfer transfer)
+FileError NotSafeYet(const QString& path, int number)
 {
-    if (!path.contains(QChar(u'\0')))
-        return;
-#ifdef Q_OS_WIN
-    throw NumberedError(transfer, path, static_cast<int>(ERROR_INVALID_NAME));
-#else
-    throw NumberedError(transfer, path, EINVAL);
-#endif
+    const SystemErrorText text = TextOfSystemError(number);
+    return FileError(number, path,
+                     QStringLiteral("Die Datei „%1“ wurde geschrieben, ist aber vielleicht noch "
+                                    "nicht sicher auf dem Datenträger: %2. Bitte den Datenträger "
+                                    "prüfen und die Datei kontrollieren, bevor der Rechner "
+                                    "ausgeschaltet wird.")
+                         .arg(Shown(path), text.reason));
 }
 
-// The file test: a regular file counts, symlinks followed; on Windows hidden
-// and system files do not. A leading dot is part of a name, not a mark.
-// Errors name the file as the user knows it, shown.
-Entry LookUp(const QString& path, Transfer transfer, const QString& shown)
+FileError LeadsOut(const QString& path, const QString& outside, const QString& within)
 {
-    RefuseNul(path, transfer);
-#ifdef Q_OS_WIN
-    const DWORD attributes = TargetAttributes(Win32Path(path));
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-            || error == ERROR_INVALID_NAME)
-            return Entry::Missing;
-        throw NumberedError(transfer, shown, static_cast<int>(error));
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return Entry::Folder;
-    if (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-        return Entry::HiddenOrSystem;
-    return Entry::File;
-#else
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return Entry::Missing;
-        throw SystemError(transfer, shown);
-    }
-    if (S_ISREG(status.st_mode))
-        return Entry::File;
-    return S_ISDIR(status.st_mode) ? Entry::Folder : Entry::Special;
-#endif
+    return Refusal(path, ErrorKind::NotPermitted,
+                   QStringLiteral("Sie verweist auf „%1“ außerhalb des Ordners „%2“")
+                       .arg(Shown(outside), Shown(QDir::cleanPath(within))),
+                   QStringLiteral("Seitenlotse schreibt nur innerhalb dieses Ordners; bitte die "
+                                  "Verknüpfung durch die Datei selbst ersetzen oder auf eine Datei "
+                                  "im Ordner zeigen lassen."));
 }
 
-// Something the file test does not see must not be overwritten unseen.
-FileError NotAFileError(Entry entry, const QString& path)
+// What the file test does not see is never overwritten unseen.
+FileError NotAFile(const QString& path, EntryKind kind)
 {
-#ifdef Q_OS_WIN
-    const int number = static_cast<int>(ERROR_ACCESS_DENIED);
-#else
-    const int number = entry == Entry::Folder ? EISDIR : EINVAL;
-#endif
-    QString reason;
-    switch (entry) {
-    case Entry::Folder:
-        reason = QStringLiteral("An ihrer Stelle steht ein Ordner");
-        break;
-    case Entry::HiddenOrSystem:
-        reason = QStringLiteral("Sie ist versteckt oder eine Systemdatei");
-        break;
+    switch (kind) {
+    case EntryKind::Folder:
+        return Refusal(path, ErrorKind::IsAFolder, QStringLiteral("An ihrer Stelle steht ein Ordner"),
+                       QStringLiteral("Bitte den Ordner umbenennen oder entfernen und es erneut "
+                                      "versuchen."));
+    case EntryKind::HiddenOrSystem:
+        return Refusal(path, ErrorKind::AccessDenied,
+                       QStringLiteral("Sie ist versteckt oder eine Systemdatei"),
+                       QStringLiteral("Bitte die Eigenschaften „Versteckt“ und „System“ der Datei "
+                                      "abschalten und es erneut versuchen."));
     default:
-        reason = QStringLiteral("An ihrer Stelle steht keine gewöhnliche Datei");
+        return Refusal(path, ErrorKind::InvalidArgument,
+                       QStringLiteral("An ihrer Stelle steht keine gewöhnliche Datei, sondern "
+                                      "etwa eine Pipe oder ein Gerät"),
+                       QStringLiteral("Bitte diesen Eintrag entfernen und es erneut versuchen."));
+    }
+}
+
+// One part of the metadata that the new file would lose, with its reason.
+QString UnkeptText(const Unkept& unkept)
+{
+    const bool notMember = unkept.part == Unkept::Part::Group
+        && (unkept.error == 0 || SystemCalls::KindOfError(unkept.error) == ErrorKind::NotPermitted);
+    QString reason;
+    if (notMember)
+        reason = QStringLiteral("Sie gehören dieser Gruppe nicht an");
+    else if (unkept.error != 0)
+        reason = TextOfSystemError(unkept.error).reason;
+    else
+        reason = QStringLiteral("das System hat sie nicht übernommen");
+    switch (unkept.part) {
+    case Unkept::Part::Owner:
+        return QStringLiteral("den Besitzer „%1“ (%2)").arg(unkept.name, reason);
+    case Unkept::Part::Group:
+        return QStringLiteral("die Gruppe „%1“ (%2)").arg(unkept.name, reason);
+    case Unkept::Part::Mode:
+        return QStringLiteral("die Zugriffsrechte %1 (%2)").arg(unkept.name, reason);
+    case Unkept::Part::SecurityLabel:
+        return QStringLiteral("das SELinux-Kennzeichen (%1)").arg(reason);
+    case Unkept::Part::Attribute:
         break;
     }
-    return MakeError(Transfer::Write, path, number, reason);
+    if (unkept.name.isEmpty())
+        return QStringLiteral("die erweiterten Attribute (%1)").arg(reason);
+    return QStringLiteral("das erweiterte Attribut „%1“ (%2)").arg(unkept.name, reason);
 }
 
-// The folder's path with every link in it resolved.
-QString CanonicalFolder(const QString& folder, const QString& shown)
+// The new file would lack what let others (Apache, the group) use the old
+// one: nothing is replaced, and the message names what would be lost.
+FileError MetadataRefusal(const QString& path, const std::vector<Unkept>& unkept)
 {
-#ifdef Q_OS_WIN
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty())
-        throw NumberedError(Transfer::Write, shown, static_cast<int>(ERROR_PATH_NOT_FOUND));
-    return canonical;
-#else
-    char* resolved = ::realpath(QFile::encodeName(folder).constData(), nullptr);
-    if (!resolved)
-        throw SystemError(Transfer::Write, shown);
-    const QString canonical = QFile::decodeName(resolved);
-    std::free(resolved);
-    return canonical;
-#endif
+    QStringList parts;
+    QString remedy = QStringLiteral("Bitte als Besitzer der Datei oder als root erneut versuchen, "
+                                    "oder die Datei auf ein Dateisystem legen, das diese Angaben "
+                                    "speichert.");
+    for (const Unkept& part : unkept) {
+        parts.append(UnkeptText(part));
+        if (part.part == Unkept::Part::Group)
+            remedy = QStringLiteral("Bitte als Mitglied der Gruppe „%1“ oder als root erneut "
+                                    "versuchen.")
+                         .arg(part.name);
+    }
+    const int number = unkept.front().error != 0 ? unkept.front().error
+                                                 : NumberOfKind(ErrorKind::NotPermitted);
+    return FileError(number, path,
+                     QStringLiteral("Die Datei „%1“ wurde nicht ersetzt, denn die neue Fassung "
+                                    "bekäme nicht, was die alte hat: %2. %3")
+                         .arg(Shown(path), parts.join(QStringLiteral(", ")), remedy));
 }
 
-// The file a write really replaces: the links at the path followed and its
-// folder spelled without links, so that every later step names the same
-// file. Whoever may put a link into the folder `within` must not make the
-// write replace a file outside it: such a path is refused.
-QString ResolveWithin(const QString& path, const QString& within)
+QByteArray ReadRest(const SystemCalls::FileHandle& file, const QString& path)
 {
-    RefuseNul(path, Transfer::Write);
-    // The system's own limit on links followed in one lookup.
-    constexpr int MaxLinks = 40;
-    QFileInfo target(path);
-    for (int links = 0; target.isSymbolicLink(); ++links) {
-        if (links == MaxLinks) {
-#ifdef Q_OS_WIN
-            throw NumberedError(Transfer::Write, path, static_cast<int>(ERROR_CANT_RESOLVE_FILENAME));
-#else
-            throw NumberedError(Transfer::Write, path, ELOOP);
-#endif
-        }
-        target.setFile(target.symLinkTarget());
+    constexpr qsizetype Piece = 1 << 20;
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype start = bytes.size();
+        if (bytes.capacity() < start + Piece)
+            bytes.reserve(2 * (start + Piece));
+        bytes.resize(start + Piece);
+        const SystemCalls::ReadResult read = SystemCalls::ReadPiece(file, bytes.data() + start, Piece);
+        if (read.error != 0)
+            throw SystemError(Transfer::Read, path, read.error);
+        bytes.truncate(start + static_cast<qsizetype>(read.count));
+        if (read.count == 0)
+            return bytes;
     }
-    const QString resolved =
-        QDir(CanonicalFolder(target.absolutePath(), path)).filePath(target.fileName());
-    const QString boundary = CanonicalFolder(within, path);
-    const QString inside = boundary.endsWith(u'/') ? boundary : boundary + u'/';
-    if (resolved.startsWith(inside, PathConvention::Native().nameCase))
-        return resolved;
-#ifdef Q_OS_WIN
-    const int number = static_cast<int>(ERROR_ACCESS_DENIED);
-#else
-    const int number = EPERM;
-#endif
-    throw MakeError(Transfer::Write, path, number,
-                    QStringLiteral("Sie verweist auf „%1“ außerhalb des Ordners „%2“")
-                        .arg(QDir::toNativeSeparators(resolved), QDir::toNativeSeparators(boundary)));
-}
-
-// A read-only file is replaced like any other: the user chose to rewrite
-// it, yet Windows will not rename over it and QSaveFile refuses a file its
-// user may not write. The mark is lifted first and put back unless the file
-// was replaced; the new file keeps the other bits.
-class ReadOnlyLift {
-public:
-    ReadOnlyLift(const QString& path, const QString& shown) : path_(path)
-    {
-#ifdef Q_OS_WIN
-        const DWORD attributes = TargetAttributes(Win32Path(path));
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
-            return;
-        if (!SetFileAttributesW(Win32Path(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
-            throw SystemError(Transfer::Write, shown);
-        oldMark_ = attributes;
-#else
-        struct stat status {};
-        const QByteArray encoded = QFile::encodeName(path);
-        if (::stat(encoded.constData(), &status) != 0 || (status.st_mode & S_IWUSR))
-            return;
-        if (::chmod(encoded.constData(), (status.st_mode & 07777) | S_IWUSR) != 0)
-            throw SystemError(Transfer::Write, shown);
-        oldMark_ = status.st_mode & 07777;
-#endif
-        lifted_ = true;
-    }
-
-    ReadOnlyLift(const ReadOnlyLift&) = delete;
-    ReadOnlyLift& operator=(const ReadOnlyLift&) = delete;
-
-    ~ReadOnlyLift()
-    {
-        if (!lifted_ || replaced_)
-            return;
-#ifdef Q_OS_WIN
-        SetFileAttributesW(Win32Path(path_).c_str(), oldMark_);
-#else
-        ::chmod(QFile::encodeName(path_).constData(), oldMark_);
-#endif
-    }
-
-    void Replaced() { replaced_ = true; }
-
-private:
-    QString path_;
-#ifdef Q_OS_WIN
-    DWORD oldMark_ = 0;
-#else
-    mode_t oldMark_ = 0;
-#endif
-    bool lifted_ = false;
-    bool replaced_ = false;
-};
-
-// QSaveFile writes beside the file and renames over it, so the old file stays
-// whole on every failure. Qt can report a short write as success, hence the
-// count check of every piece and the flush before commit. A new file belongs
-// to whoever writes it, so what it keeps of the old one is given to it
-// before the rename.
-void ReplaceThroughSaveFile(const QString& path, const QString& shown,
-                            const std::function<void(const ByteSink&)>& produce)
-{
-#ifndef Q_OS_WIN
-    const FileMetadata oldMetadata(path);
-#endif
-    QSaveFile file(path);
-    ClearSystemError();
-    if (!file.open(QIODevice::WriteOnly))
-        throw SystemError(Transfer::Write, shown);
-#ifndef Q_OS_WIN
-    oldMetadata.GiveTo(file.handle());
-#endif
-    try {
-        produce([&](QByteArrayView piece) {
-            ClearSystemError();
-            if (file.write(piece.data(), piece.size()) != piece.size())
-                throw SystemError(Transfer::Write, shown);
-        });
-        ClearSystemError();
-        if (!file.flush())
-            throw SystemError(Transfer::Write, shown);
-    } catch (...) {
-        file.cancelWriting();
-        throw;
-    }
-    ClearSystemError();
-    if (!file.commit())
-        throw SystemError(Transfer::Write, shown);
 }
 
 }  // namespace
 
+FileReplace::FileReplace(const QString& path, const QString& within)
+    : path_(path), old_(SystemCalls::LookUpBeneath(within, path))
+{
+    if (old_.leadsOut)
+        throw LeadsOut(path, old_.outside, within);
+    if (old_.error != 0)
+        throw SystemError(Transfer::Write, path, old_.error);
+    if (old_.kind != EntryKind::RegularFile && old_.kind != EntryKind::Missing)
+        throw NotAFile(path, old_.kind);
+}
+
+bool FileReplace::HasOldFile() const
+{
+    return old_.kind == EntryKind::RegularFile;
+}
+
+QByteArray FileReplace::ReadPiece(qsizetype maxSize)
+{
+    if (!HasOldFile())
+        return {};
+    QByteArray piece(maxSize, Qt::Uninitialized);
+    const SystemCalls::ReadResult read = SystemCalls::ReadPiece(old_.file, piece.data(), maxSize);
+    if (read.error != 0)
+        throw SystemError(Transfer::Read, path_, read.error);
+    piece.truncate(static_cast<qsizetype>(read.count));
+    return piece;
+}
+
+QByteArray FileReplace::ReadAll()
+{
+    return HasOldFile() ? ReadRest(old_.file, path_) : QByteArray();
+}
+
+// The folder as the system names it; where it cannot, as the path has it.
+QString FileReplace::FolderShown() const
+{
+    return old_.folderPath.isEmpty() ? QFileInfo(path_).absolutePath() : old_.folderPath;
+}
+
+void FileReplace::CreateNewFile()
+{
+    new_.emplace(old_);
+    if (const int error = new_->Create()) {
+        new_.reset();
+        throw FolderError(path_, FolderShown(), error);
+    }
+}
+
+void FileReplace::Write(QByteArrayView piece)
+{
+    if (!new_)
+        CreateNewFile();
+    if (const int error = new_->Write(piece.data(), piece.size()))
+        throw SystemError(Transfer::Write, path_, error);
+}
+
+void FileReplace::Commit()
+{
+    if (!new_)
+        CreateNewFile();
+    const std::vector<Unkept> unkept = new_->KeepMetadata();
+    if (!unkept.empty())
+        throw MetadataRefusal(path_, unkept);
+    const SystemCalls::ReplaceFailure failure = new_->Replace();
+    if (failure.error == 0)
+        return;
+    switch (failure.step) {
+    case ReplaceStep::Create:
+        throw FolderError(path_, FolderShown(), failure.error);
+    case ReplaceStep::SyncFolder:
+        throw NotSafeYet(path_, failure.error);
+    default:
+        throw SystemError(Transfer::Write, path_, failure.error);
+    }
+}
+
 QByteArray ReadWholeFile(const QString& path)
 {
-    if (LookUp(path, Transfer::Read, path) != Entry::File)
+    const FoundFile found = SystemCalls::LookUp(path);
+    if (found.error != 0)
+        throw SystemError(Transfer::Read, path, found.error);
+    if (found.kind != EntryKind::RegularFile)
         return {};
-    QFile file(path);
-    ClearSystemError();
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw SystemError(Transfer::Read, path);
-    QByteArray bytes(file.size(), Qt::Uninitialized);
-    ClearSystemError();
-    const qint64 count = file.read(bytes.data(), bytes.size());
-    if (count < 0)
-        throw SystemError(Transfer::Read, path);
-    bytes.truncate(count);
-    return bytes;
+    return ReadRest(found.file, path);
 }
 
 void WriteWholeFile(const QString& path, const QString& within, const QByteArray& bytes)
@@ -390,22 +282,15 @@ void WriteWholeFile(const QString& path, const QString& within, const QByteArray
 void WriteWholeFile(const QString& path, const QString& within,
                     const std::function<void(const ByteSink&)>& produce)
 {
-    const QString target = ResolveWithin(path, within);
-    const Entry entry = LookUp(target, Transfer::Write, path);
-    if (entry != Entry::File && entry != Entry::Missing)
-        throw NotAFileError(entry, path);
-    ReadOnlyLift lift(target, path);
-    ReplaceThroughSaveFile(target, path, produce);
-    lift.Replaced();
+    FileReplace replace(path, within);
+    produce([&replace](QByteArrayView piece) { replace.Write(piece); });
+    replace.Commit();
 }
 
 bool FileExists(const QString& path)
 {
-    try {
-        return LookUp(path, Transfer::Read, path) == Entry::File;
-    } catch (const FileError&) {
-        return false;
-    }
+    const FoundFile found = SystemCalls::LookUp(path);
+    return found.error == 0 && found.kind == EntryKind::RegularFile;
 }
 
 }  // namespace QUASTSAMMLUNG

@@ -1,16 +1,21 @@
 #pragma once
 
+#include "platform/system/FileLookup.h"
+#include "platform/system/NewFile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace QUASTSAMMLUNG {
 
 // A failed read or write: the system's error number, the file, and a German
-// description that names both the file and the reason.
+// description that names the file (or the folder at fault), the reason and
+// what the user can do.
 class FileError : public std::runtime_error {
 public:
     FileError(int number, QString path, QString description);
@@ -24,18 +29,58 @@ private:
     QString description_;
 };
 
+// One replace of a file inside a folder (the web root), step by step, so
+// that a caller can stream: making it finds and judges the file (no byte is
+// read yet), ReadPiece reads the old bytes through the handle that was
+// judged, Write puts new bytes into a new file beside it, and Commit puts
+// the new file in the old one's place. The old file is never changed: until
+// Commit succeeds it stays as it was, and a replace dropped unfinished
+// leaves nothing behind. A link at the path is followed while it stays
+// inside the folder, also one written as an absolute path; the file that
+// was judged is the one replaced, whatever is renamed or linked meanwhile.
+// The new file keeps the old one's group, mode (with write for the owner:
+// a read-only file becomes writable) and extended attributes, and its owner
+// where the system allows it; where that cannot be, nothing is replaced.
+// Every step throws FileError.
+class FileReplace {
+public:
+    // Refuses a path that leads out of the folder within, and a folder,
+    // FIFO, device, hidden or system file at the path.
+    FileReplace(const QString& path, const QString& within);
+    FileReplace(const FileReplace&) = delete;
+    FileReplace& operator=(const FileReplace&) = delete;
+
+    bool HasOldFile() const;
+
+    // The next piece of the old file, at most maxSize bytes; empty at its
+    // end, and always when there is no old file.
+    QByteArray ReadPiece(qsizetype maxSize);
+    // The rest of the old file.
+    QByteArray ReadAll();
+
+    void Write(QByteArrayView piece);
+
+    // Gives the new file the old one's metadata, checks it, and puts the
+    // new file in place. Refuses, replacing nothing, where the metadata
+    // cannot be kept. When only the last step fails, the sync of the
+    // folder, the new file is in place but may not be safe on the disk yet:
+    // the error says so.
+    void Commit();
+
+private:
+    void CreateNewFile();
+    QString FolderShown() const;
+
+    QString path_;
+    SystemCalls::FoundFile old_;
+    std::optional<SystemCalls::NewFile> new_;
+};
+
 // The file's bytes; empty when the file test does not find the file.
 QByteArray ReadWholeFile(const QString& path);
 
-// Replaces the file by one that holds exactly these bytes, through a new
-// file beside it that is renamed over it: the old file survives every failure
-// intact. A symlink stays a link and its target is replaced, as long as the
-// target lies inside the folder `within` (the web root): a path that leads
-// out of it is refused untouched, as is whatever the file test does not see
-// (a folder, a FIFO, a hidden or system file on Windows). The new file keeps
-// the old one's mode, and on POSIX systems its group, owner and extended
-// attributes as far as the system lets the writer give them; a read-only
-// file becomes writable. Throws FileError.
+// Replaces the file inside the folder within by one that holds exactly
+// these bytes, as FileReplace does.
 void WriteWholeFile(const QString& path, const QString& within, const QByteArray& bytes);
 
 // Takes the next piece of a file's new content.

@@ -1,7 +1,9 @@
 #include "core/ErrorDocumentDirective.h"
 #include "core/HtaccessFile.h"
 #include "tests/support/FixtureFiles.h"
+#include "tests/support/LineOfLength.h"
 #include "tests/support/PagePathOfLength.h"
+#include "tests/support/Utf16Text.h"
 #include "util/WholeFile.h"
 
 #include <QDirIterator>
@@ -49,7 +51,106 @@ const QByteArray OldFileWithOtherDirectives =
 // after a line of 18 bytes; the longest line it reads is there too.
 const qsizetype DirectiveLengths[] = {206, 414, 622, 1246, 1870, 8134, MaxDirectiveLength};
 
-const QList<Site>& Sites()
+// What Apache answers for a URL of a site.
+enum class Answer {
+    StartPage,       // 200 with start.htm, named by the site's DirectoryIndex line
+    OldErrorPage,    // 404 with alt.htm, the page an old 404 line names
+    NewErrorPage,    // 404 with the page the rewrite chose
+    ApacheNotFound,  // 404 with Apache's own text
+    Text403,         // 403 with the text of the site's 403 line
+    ServerError,     // 500: Apache cannot read the .htaccess
+};
+
+struct Probe {
+    QByteArray url;
+    Answer before;  // with the old file
+    Answer after;   // after the rewrite, or after it was refused
+};
+
+// An old file as measured on Apache: it serves one site as it is, and
+// another after the rewrite.
+struct MeasuredCase {
+    QByteArray name;
+    QByteArray oldHtaccess;
+    Outcome outcome;
+    QList<Probe> probes;
+};
+
+const QByteArray Missing = "/gibt-es-nicht.htm";
+const QByteArray OldDirective = "ErrorDocument 404 /alt.htm\n";
+
+QList<MeasuredCase> MeasuredCases()
+{
+    const Probe index {"/", Answer::StartPage, Answer::StartPage};
+    const Probe oldToNew {Missing, Answer::OldErrorPage, Answer::NewErrorPage};
+    QList<MeasuredCase> cases = {
+        // Only LF ends a line; split at the CR, "start.htm" became a command.
+        {"einzelnes-cr", "DirectoryIndex a.htm\rstart.htm\n" + OldDirective, Outcome::NewPage, {index, oldToNew}},
+        // Apache reads 8192 bytes of a line, its break included.
+        {"lf-8191", LineOfLength(8191) + "\n" + OldDirective, Outcome::NewPage, {index, oldToNew}},
+        {"crlf-8190", LineOfLength(8190) + "\r\n" + OldDirective, Outcome::NewPage, {index, oldToNew}},
+        {"ohne-umbruch-8191", OldDirective + LineOfLength(8191), Outcome::NewPage, {index, oldToNew}},
+        {"ohne-umbruch-8192", OldDirective + LineOfLength(8192), Outcome::Refused,
+         {index, {Missing, Answer::OldErrorPage, Answer::OldErrorPage}}},
+        {"fortgesetzt-8191", LineOfLength(8191).insert(4000, "\\\n") + "\n" + OldDirective, Outcome::NewPage,
+         {index, oldToNew}},
+        {"unlesbar-lf-8192", LineOfLength(8192) + "\n" + OldDirective, Outcome::NewPage,
+         {{"/", Answer::ServerError, Answer::ServerError}, {Missing, Answer::ServerError, Answer::ServerError}}},
+        {"text-403",
+         "<Files \"geheim.htm\">\n    Require all denied\n</Files>\n"
+         "ErrorDocument 403 \"Kein Zutritt (kein 404 Fehler)\"\n" + OldDirective,
+         Outcome::NewPage, {{"/geheim.htm", Answer::Text403, Answer::Text403}, oldToNew}},
+        {"ohne-ziel", "DirectoryIndex start.htm\nErrorDocument 404\n", Outcome::NewPage,
+         {{"/", Answer::ServerError, Answer::StartPage}, {Missing, Answer::ServerError, Answer::NewErrorPage}}},
+        {"kommentar-mit-backslash", "# Alte Fehlerseite: \\\n" + OldDirective + "DirectoryIndex start.htm\n",
+         Outcome::NewPage, {index, {Missing, Answer::ApacheNotFound, Answer::NewErrorPage}}},
+        {"bom-vor-verzeichnis", "\xEF\xBB\xBF" "DirectoryIndex start.htm\r\n", Outcome::NewPage,
+         {{"/", Answer::ServerError, Answer::StartPage}, {Missing, Answer::ServerError, Answer::NewErrorPage}}},
+        {"bom-vor-404", "\xEF\xBB\xBF" + OldDirective, Outcome::NewPage,
+         {{Missing, Answer::ServerError, Answer::NewErrorPage}}},
+        {"mac-datei", "DirectoryIndex start.htm\rErrorDocument 404 /alt.htm\r", Outcome::Refused,
+         {index, {Missing, Answer::ApacheNotFound, Answer::ApacheNotFound}}},
+        {"utf-16", Utf16Text(u"DirectoryIndex start.htm\r\nErrorDocument 404 /alt.htm\r\n", false),
+         Outcome::Refused,
+         {{"/", Answer::ServerError, Answer::ServerError}, {Missing, Answer::ServerError, Answer::ServerError}}},
+    };
+    // Sections that Apache applies after the folder's own lines, so that an
+    // old 404 line inside one outranks the appended directive.
+    const QList<std::pair<QByteArray, QByteArray>> sections = {
+        {"files", "<Files \"*\">\n%1\n</Files>\n"},
+        {"filesmatch", "<FilesMatch \".\">\n%1\n</FilesMatch>\n"},
+        {"if", "<If \"true\">\n%1\n</If>\n"},
+    };
+    const QList<std::pair<QByteArray, QByteArray>> spellings = {
+        {"tab", "ErrorDocument\t404 /alt.htm"},
+        {"vt", "ErrorDocument\x0B" "404 /alt.htm"},
+        {"ff", "ErrorDocument\x0C" "404 /alt.htm"},
+        {"cr", "ErrorDocument\r404 /alt.htm"},
+        {"anfuehrungszeichen", "ErrorDocument \"404\" /alt.htm"},
+        {"0404", "ErrorDocument 0404 /alt.htm"},
+        {"404x", "ErrorDocument 404x /alt.htm"},
+        {"befehl-in-anfuehrungszeichen", "\"ErrorDocument\" 404 /alt.htm"},
+    };
+    for (const auto& [section, frame] : sections) {
+        for (const auto& [spelling, line] : spellings)
+            cases.append({section + '-' + spelling, QByteArray(frame).replace("%1", line), Outcome::NewPage,
+                          {oldToNew}});
+    }
+    return cases;
+}
+
+QByteArray HostBefore(const MeasuredCase& measured)
+{
+    return "vorher-" + measured.name + ".test";
+}
+
+QByteArray HostAfter(const MeasuredCase& measured)
+{
+    return measured.name + ".test";
+}
+
+// The sites that the answers table checks, each rewritten to its page.
+const QList<Site>& RewrittenSites()
 {
     static const QList<Site> sites = [] {
         QList<Site> list = {
@@ -81,9 +182,28 @@ const QList<Site>& Sites()
     return sites;
 }
 
+// Every site the server serves: those, and the two of each measured case.
+const QList<Site>& Sites()
+{
+    static const QList<Site> sites = [] {
+        QList<Site> list = RewrittenSites();
+        for (const MeasuredCase& measured : MeasuredCases()) {
+            list.append({HostBefore(measured), measured.oldHtaccess, "/fehler/404.htm", Outcome::AsWritten});
+            list.append({HostAfter(measured), measured.oldHtaccess, "/fehler/404.htm", measured.outcome});
+        }
+        return list;
+    }();
+    return sites;
+}
+
+QByteArray PageBody(const QByteArray& host)
+{
+    return "Fehlerseite von " + host;
+}
+
 QByteArray PageBody(const Site& site)
 {
-    return "Fehlerseite von " + site.host;
+    return PageBody(site.host);
 }
 
 struct Response {
@@ -223,6 +343,8 @@ void MakeReadableForAll(const QString& folder)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Answer)
+
 class ApacheErrorDocumentTest : public QObject {
     Q_OBJECT
 
@@ -255,6 +377,7 @@ private slots:
             case Outcome::Refused:
                 QVERIFY_THROWS_EXCEPTION(QUASTSAMMLUNG::FileError,
                                          WriteHtaccess(root, site.page, QUASTSAMMLUNG::PathConvention::Posix()));
+                QCOMPARE(ReadBytes(root + ".htaccess"), site.oldHtaccess);
                 break;
             case Outcome::AsWritten:
                 break;
@@ -278,7 +401,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
 
-        for (const Site& site : Sites()) {
+        for (const Site& site : RewrittenSites()) {
             if (site.outcome == Outcome::NewPage)
                 QTest::addRow("%s missing page", site.host.constData())
                     << site.host << QByteArray("/gibt-es-nicht.htm") << 404 << PageBody(site);
@@ -323,6 +446,57 @@ private slots:
                                 .arg(QString::fromLatin1(response.body), server_.ErrorLog())));
         if (status != 500)
             QCOMPARE(response.body, body);
+    }
+
+    // Each old file as Apache answers with it, and after the rewrite.
+    void measured_data()
+    {
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QByteArray>("url");
+        QTest::addColumn<Answer>("answer");
+
+        for (const MeasuredCase& measured : MeasuredCases()) {
+            for (const Probe& probe : measured.probes) {
+                QTest::addRow("%s %s vorher", measured.name.constData(), probe.url.constData())
+                    << HostBefore(measured) << probe.url << probe.before;
+                QTest::addRow("%s %s nachher", measured.name.constData(), probe.url.constData())
+                    << HostAfter(measured) << probe.url << probe.after;
+            }
+        }
+    }
+
+    void measured()
+    {
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, url);
+        QFETCH(Answer, answer);
+
+        const Response response = server_.Get(host, url);
+        const auto shown = [&] {
+            return QString("status %1, body %2%3")
+                .arg(response.status)
+                .arg(QString::fromLatin1(response.body.left(200)), server_.ErrorLog().right(2000));
+        };
+        switch (answer) {
+        case Answer::StartPage:
+            QVERIFY2(response.status == 200 && response.body == "Start laut DirectoryIndex", qPrintable(shown()));
+            break;
+        case Answer::OldErrorPage:
+            QVERIFY2(response.status == 404 && response.body == "alte Fehlerseite", qPrintable(shown()));
+            break;
+        case Answer::NewErrorPage:
+            QVERIFY2(response.status == 404 && response.body == PageBody(host), qPrintable(shown()));
+            break;
+        case Answer::ApacheNotFound:
+            QVERIFY2(response.status == 404 && response.body.contains("<h1>Not Found</h1>"), qPrintable(shown()));
+            break;
+        case Answer::Text403:
+            QVERIFY2(response.status == 403 && response.body == "Kein Zutritt (kein 404 Fehler)", qPrintable(shown()));
+            break;
+        case Answer::ServerError:
+            QVERIFY2(response.status == 500, qPrintable(shown()));
+            break;
+        }
     }
 };
 

@@ -334,7 +334,10 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
     const auto boxes = desktop.CallsOf(QStringLiteral("MsgBox"));
     QCOMPARE(boxes.size(), 1);
     const QString report = boxes[0].args.value(0);
-    QVERIFY2(report.contains(QDir::toNativeSeparators(htaccess)), qPrintable(report));
+    // A folder its user may not write is named itself: the new file is made there.
+    const QString named = cause == Cause::NoWritePermission ? root_ : htaccess;
+    QVERIFY2(report.contains(QStringLiteral("„%1“").arg(QDir::toNativeSeparators(named))),
+             qPrintable(report));
     // With the root the page is gone: refused before the system is asked.
     if (cause == Cause::RootGone)
         QVERIFY2(report.contains(QDir::toNativeSeparators(root_ + QStringLiteral("/fehler/404.htm"))),

@@ -1,7 +1,8 @@
-#include "util/FileSizeSignal.h"
+#include "platform/system/FileSizeSignal.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/UnprivilegedScope.h"
+#include "util/SystemErrorText.h"
 #include "util/WholeFile.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <pwd.h>
 #include <sys/acl.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -27,6 +29,12 @@ using namespace QUASTSAMMLUNG;
 namespace {
 
 constexpr uid_t Nobody = UnprivilegedScope::Nobody;
+
+// What the user reads after the reason: what to do about it.
+const QString LeadsOutRemedy = "Seitenlotse schreibt nur innerhalb dieses Ordners; bitte die "
+                               "Verknüpfung durch die Datei selbst ersetzen oder auf eine Datei im "
+                               "Ordner zeigen lassen.";
+const QString RetryRemedy = "Bitte es erneut versuchen.";
 
 struct stat StatusOf(const QString& path)
 {
@@ -80,6 +88,29 @@ QByteArray AclOf(const QString& path)
     return text;
 }
 
+// An ACL in the long text form that AclOf gives.
+QByteArray AclText(const QByteArray& shortForm)
+{
+    acl_t acl = ::acl_from_text(shortForm.constData());
+    char* chars = ::acl_to_text(acl, nullptr);
+    const QByteArray text = chars;
+    ::acl_free(chars);
+    ::acl_free(acl);
+    return text;
+}
+
+void SetAcl(const QString& path, acl_type_t type, const QByteArray& shortForm)
+{
+    acl_t acl = ::acl_from_text(shortForm.constData());
+    QVERIFY(acl);
+    const int set = ::acl_set_file(QFile::encodeName(path).constData(), type, acl);
+    const int error = errno;
+    ::acl_free(acl);
+    if (set != 0 && error == ENOTSUP)
+        QSKIP("the test folder's file system keeps no POSIX ACLs");
+    QCOMPARE(set, 0);
+}
+
 QByteArray AttributeOf(const QString& path, const char* name)
 {
     char value[256];
@@ -99,7 +130,7 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        IgnoreFileSizeSignal();
+        SystemCalls::IgnoreFileSizeSignal();
         ::getrlimit(RLIMIT_FSIZE, &old_);
         rlimit limit = old_;
         limit.rlim_cur = bytes;
@@ -112,6 +143,12 @@ public:
 private:
     rlimit old_ {};
 };
+
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
 
 QByteArray AllByteValues()
 {
@@ -130,6 +167,18 @@ private:
     QTemporaryDir dir_;
     QString htaccess_;
 
+    // .htaccess -> 1 -> 2 -> ... -> ziel: count links in a row to a file.
+    void MakeChain(int count)
+    {
+        QVERIFY(PutFile(dir_.filePath("ziel"), "alt"));
+        QStringList names {".htaccess"};
+        for (int link = 1; link < count; ++link)
+            names.append(QString::number(link));
+        names.append("ziel");
+        for (int link = 0; link < count; ++link)
+            QVERIFY(QFile::link(names[link + 1], dir_.filePath(names[link])));
+    }
+
     // Nothing but the file may be left in the folder: no temporary file.
     void VerifyOnlyEntry(const QString& folder, const QString& name)
     {
@@ -146,28 +195,6 @@ private:
     FileError ExpectWriteError(const QString& path, const QString& within, const QByteArray& bytes)
     {
         return ExpectError([&] { WriteWholeFile(path, within, bytes); });
-    }
-
-    // daemon:www-data with the given mode, in a folder that www-data may
-    // write into.
-    void PrepareSharedFile(mode_t mode)
-    {
-        QVERIFY(PutFile(htaccess_, "alt"));
-        ChangeOwner(htaccess_, Daemon(), WwwData());
-        ChangeMode(htaccess_, mode);
-        ChangeOwner(dir_.path(), 0, WwwData());
-        ChangeMode(dir_.path(), 0775);
-    }
-
-    // Rewrites the shared file as root or as a member of its group: nobody
-    // with www-data as its one supplementary group, as a web editor shares a
-    // site with the server's group.
-    void WriteSharedFileAs(bool asRoot)
-    {
-        std::optional<UnprivilegedScope> scope;
-        if (!asRoot)
-            scope.emplace(QStringList {}, std::vector<gid_t> {WwwData()});
-        WriteWholeFile(htaccess_, dir_.path(), "neu");
     }
 
 private slots:
@@ -286,78 +313,127 @@ private slots:
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
-    // A new file belongs to its writer. Root gives it back to the old file's
-    // owner and group; a member of the file's group gives it back to the
-    // group, so that the group can still write it. The mode stays, set-ID
-    // bits too, which a change of owner clears.
-    void replaceKeepsOwnerGroupAndMode_data()
+    // What the new file keeps of the old one, written by root or by a member
+    // of the old file's group (nobody, with www-data as its only group, as
+    // a web editor shares a site with the server). Root gives the file back
+    // to its owner; any other writer becomes its owner, as with any editor.
+    // The mode stays with write for the owner added, set-ID bits included,
+    // which a change of owner clears; ACLs and attributes stay by name and
+    // value, and an ACL that the folder's default ACL gave the new file on
+    // its own goes. A writer outside the group cannot give the file its
+    // group: nothing is replaced. <none> marks what is not set.
+    void replaceKeepsMetadata_data()
     {
-        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<QString>("writer");
         QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("acl");
+        QTest::addColumn<QByteArray>("attribute");
+        QTest::addColumn<bool>("defaultAclOnFolder");
+        QTest::addColumn<int>("keptMode");
+        QTest::addColumn<QByteArray>("keptAcl");
+        QTest::addColumn<QByteArray>("keptAttribute");
+        QTest::addColumn<QString>("refusal");
 
-        QTest::newRow("root, shared file") << true << 0664;
-        QTest::newRow("root, file closed to others") << true << 0640;
-        QTest::newRow("root, set-group-ID file") << true << 02775;
-        QTest::newRow("group member, shared file") << false << 0664;
-        QTest::newRow("group member, file closed to others") << false << 0660;
+        const QByteArray none = "<none>";
+        const QByteArray acl = "u::rw-,u:bin:rw-,g::rw-,g:adm:r--,m::rw-,o::r--";
+        const QByteArray readOnlyAcl = "u::r--,u:bin:r--,g::r--,m::r--,o::r--";
+        const QByteArray user = "user.seitenlotse";
+        const QByteArray trusted = "trusted.seitenlotse";
+        const QString notMember = "die Gruppe „www-data“ (Sie gehören dieser Gruppe nicht an)";
+        for (const QString writer : {"root", "group member"}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(writer + ", " + name)) << writer;
+            };
+            row("shared file") << 0664 << none << none << false << 0664 << none << none << "";
+            row("file closed to others") << 0660 << none << none << false << 0660 << none << none << "";
+            row("set-group-ID file") << 02775 << none << none << false << 02775 << none << none << "";
+            row("read-only file") << 0444 << none << none << false << 0644 << none << none << "";
+            row("ACL and user attribute")
+                << 0664 << acl << user << false << 0664 << acl << user << "";
+            row("read-only file with an ACL")
+                << 0444 << readOnlyAcl << none << false << 0644
+                << QByteArray("u::rw-,u:bin:r--,g::r--,m::r--,o::r--") << none << "";
+            row("no ACL in a folder with a default ACL")
+                << 0640 << none << none << true << 0640 << none << none << "";
+        }
+        // Only root sees trusted attributes: anybody else loses them unseen.
+        QTest::newRow("root, trusted attribute")
+            << "root" << 0664 << none << trusted << false << 0664 << none << trusted << "";
+        QTest::newRow("group member, trusted attribute")
+            << "group member" << 0664 << none << trusted << false << 0664 << none << none << "";
+        QTest::newRow("writer outside the group")
+            << "outsider" << 0666 << none << none << false << 0666 << none << none << notMember;
+        QTest::newRow("writer outside the group, ACL")
+            << "outsider" << 0666 << QByteArray("u::rw-,u:bin:rw-,g::rw-,m::rw-,o::rw-") << none
+            << false << 0666 << QByteArray("u::rw-,u:bin:rw-,g::rw-,m::rw-,o::rw-") << none
+            << notMember;
     }
 
-    void replaceKeepsOwnerGroupAndMode()
+    void replaceKeepsMetadata()
     {
-        QFETCH(bool, asRoot);
+        QFETCH(QString, writer);
         QFETCH(int, mode);
+        QFETCH(QByteArray, acl);
+        QFETCH(QByteArray, attribute);
+        QFETCH(bool, defaultAclOnFolder);
+        QFETCH(int, keptMode);
+        QFETCH(QByteArray, keptAcl);
+        QFETCH(QByteArray, keptAttribute);
+        QFETCH(QString, refusal);
         if (::geteuid() != 0)
             QSKIP("only root can set up a file of another user and group");
 
-        PrepareSharedFile(static_cast<mode_t>(mode));
-        WriteSharedFileAs(asRoot);
-        const struct stat status = StatusOf(htaccess_);
-        QCOMPARE(ReadBytes(htaccess_), "neu");
-        QCOMPARE(status.st_uid, asRoot ? Daemon() : Nobody);
-        QCOMPARE(status.st_gid, WwwData());
-        QCOMPARE(status.st_mode & 07777, static_cast<mode_t>(mode));
-        VerifyOnlyEntry(dir_.path(), ".htaccess");
-    }
-
-    // POSIX ACLs and user attributes live in extended attributes, which a
-    // new file does not have unless they are given to it.
-    void replaceKeepsExtendedAttributes_data()
-    {
-        QTest::addColumn<bool>("asRoot");
-
-        QTest::newRow("root") << true;
-        QTest::newRow("group member") << false;
-    }
-
-    void replaceKeepsExtendedAttributes()
-    {
-        QFETCH(bool, asRoot);
-        if (::geteuid() != 0)
-            QSKIP("only root can set up a file of another user and group");
-
-        PrepareSharedFile(0664);
+        const QByteArray none = "<none>";
+        QVERIFY(PutFile(htaccess_, "alt"));
+        ChangeOwner(htaccess_, Daemon(), WwwData());
+        ChangeOwner(dir_.path(), 0, WwwData());
+        ChangeMode(dir_.path(), writer == "outsider" ? 0777 : 0775);
         const QByteArray encoded = QFile::encodeName(htaccess_);
-        if (::setxattr(encoded.constData(), "user.seitenlotse", "Wert", 4, 0) != 0) {
+        if (attribute != none && ::setxattr(encoded.constData(), attribute.constData(), "Wert", 4, 0) != 0) {
             if (errno == ENOTSUP)
-                QSKIP("the test folder's file system keeps no user attributes");
+                QSKIP("the test folder's file system keeps no extended attributes");
             QFAIL(qPrintable(qt_error_string(errno)));
         }
-        acl_t acl = ::acl_from_text("u::rw-,u:bin:rw-,g::rw-,g:adm:r--,m::rw-,o::r--");
-        QVERIFY(acl);
-        const int aclSet = ::acl_set_file(encoded.constData(), ACL_TYPE_ACCESS, acl);
-        const int aclError = errno;
-        ::acl_free(acl);
-        if (aclSet != 0 && aclError == ENOTSUP)
-            QSKIP("the test folder's file system keeps no POSIX ACLs");
-        QCOMPARE(aclSet, 0);
+        if (acl != none)
+            SetAcl(htaccess_, ACL_TYPE_ACCESS, acl);
+        ChangeMode(htaccess_, static_cast<mode_t>(mode));
+        if (defaultAclOnFolder)
+            SetAcl(dir_.path(), ACL_TYPE_DEFAULT, "u::rwx,u:bin:rwx,g::rwx,m::rwx,o::r-x");
         const QByteArray oldAcl = AclOf(htaccess_);
-        QVERIFY2(oldAcl.contains("user:bin:rw-"), oldAcl.constData());
+        const struct stat before = StatusOf(htaccess_);
 
-        WriteSharedFileAs(asRoot);
-        QCOMPARE(ReadBytes(htaccess_), "neu");
-        QCOMPARE(AttributeOf(htaccess_, "user.seitenlotse"), "Wert");
-        QCOMPARE(AclOf(htaccess_), oldAcl);
-        QCOMPARE(ModeOf(htaccess_), mode_t(0664));
+        QString error;
+        try {
+            std::optional<UnprivilegedScope> scope;
+            if (writer != "root")
+                scope.emplace(QStringList {},
+                              writer == "outsider" ? std::vector<gid_t> {} : std::vector<gid_t> {WwwData()});
+            WriteWholeFile(htaccess_, dir_.path(), "neu");
+        } catch (const FileError& failure) {
+            error = failure.Description();
+        }
+
+        const struct stat status = StatusOf(htaccess_);
+        if (!refusal.isEmpty()) {
+            QVERIFY2(error.startsWith("Die Datei „" + htaccess_ + "“ wurde nicht ersetzt")
+                         && error.contains(refusal),
+                     qPrintable(error));
+            QCOMPARE(ReadBytes(htaccess_), "alt");
+            QCOMPARE(status.st_ino, before.st_ino);
+        } else {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(ReadBytes(htaccess_), "neu");
+            QCOMPARE(status.st_uid, writer == "root" ? Daemon() : Nobody);
+        }
+        QCOMPARE(status.st_gid, WwwData());
+        QCOMPARE(status.st_mode & 07777, static_cast<mode_t>(refusal.isEmpty() ? keptMode : mode));
+        QCOMPARE(AclOf(htaccess_), keptAcl == none ? QByteArray() : AclText(keptAcl));
+        if (!refusal.isEmpty())
+            QCOMPARE(AclOf(htaccess_), oldAcl);
+        if (attribute != none)
+            QCOMPARE(AttributeOf(htaccess_, attribute.constData()),
+                     keptAttribute == none ? QByteArray("<fehlt>") : QByteArray("Wert"));
+        VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
     // Runs without root's privileges, for which a read-only file really is
@@ -395,6 +471,17 @@ private slots:
             << QStringList {"web/.htaccess=echt/htaccess.txt"} << "web" << inside << false;
         QTest::newRow("link out and back in")
             << QStringList {"web/.htaccess=../web/echt/htaccess.txt"} << "web" << inside << false;
+        QTest::newRow("absolute link inside")
+            << QStringList {"web/.htaccess=<tmp>/web/echt/htaccess.txt"} << "web" << inside << false;
+        QTest::newRow("absolute link inside, spelled through the root's link")
+            << QStringList {"verknuepft=web", "web/.htaccess=<tmp>/verknuepft/echt/htaccess.txt"}
+            << "verknuepft" << inside << false;
+        QTest::newRow("absolute link inside, root reached through a link")
+            << QStringList {"verknuepft=web", "web/.htaccess=<tmp>/web/echt/htaccess.txt"}
+            << "verknuepft" << inside << false;
+        QTest::newRow("folder on the way linked absolutely inside")
+            << QStringList {"web/unter=<tmp>/web/echt", "web/.htaccess=unter/htaccess.txt"} << "web"
+            << inside << false;
         QTest::newRow("chain of links inside")
             << QStringList {"web/.htaccess=zwischen", "web/zwischen=echt/htaccess.txt"} << "web"
             << inside << false;
@@ -406,11 +493,16 @@ private slots:
             << QStringList {"web/.htaccess=../draussen/passwd"} << "web" << outside << true;
         QTest::newRow("absolute link outside")
             << QStringList {"web/.htaccess=<tmp>/draussen/passwd"} << "web" << outside << true;
+        QTest::newRow("absolute link to the root's neighbour of a similar name")
+            << QStringList {"web/.htaccess=<tmp>/web2/passwd"} << "web" << "web2/passwd" << true;
         QTest::newRow("chain leading out")
             << QStringList {"web/.htaccess=zwischen", "web/zwischen=../draussen/passwd"} << "web"
             << outside << true;
         QTest::newRow("into a folder linked from outside")
             << QStringList {"web/unter=../draussen", "web/.htaccess=unter/passwd"} << "web"
+            << outside << true;
+        QTest::newRow("into a folder linked absolutely outside")
+            << QStringList {"web/unter=<tmp>/draussen", "web/.htaccess=unter/passwd"} << "web"
             << outside << true;
         QTest::newRow("dangling link outside")
             << QStringList {"web/.htaccess=../draussen/neu"} << "web" << "draussen/neu" << true;
@@ -428,6 +520,7 @@ private slots:
         QVERIFY(base.mkpath("draussen"));
         QVERIFY(PutFile(base.filePath("web/echt/htaccess.txt"), "alt"));
         QVERIFY(PutFile(base.filePath("draussen/passwd"), "geheim"));
+        QVERIFY(PutFile(base.filePath("web2/passwd"), "geheim"));
         for (const QString& link : links) {
             const QString to = link.section(u'=', 1).replace("<tmp>", dir_.path());
             QVERIFY(QFile::link(to, base.filePath(link.section(u'=', 0, 0))));
@@ -442,7 +535,8 @@ private slots:
             QCOMPARE(error.Number(), EPERM);
             QCOMPARE(error.Description(),
                      "Die Datei „" + path + "“ konnte nicht geschrieben werden: Sie verweist auf „"
-                         + targetPath + "“ außerhalb des Ordners „" + folder + "“ (Fehler 1).");
+                         + targetPath + "“ außerhalb des Ordners „" + folder + "“ (Fehler 1). "
+                         + LeadsOutRemedy);
             QCOMPARE(ReadBytes(targetPath), before);
             VerifyOnlyEntry(base.filePath("draussen"), "passwd");
         } else {
@@ -461,37 +555,188 @@ private slots:
         QCOMPARE(ReadBytes(htaccess_), "neu");
     }
 
-    // What the file test does not see is never overwritten unseen.
+    // What is no regular file is never read or overwritten, and judging it
+    // never blocks: a FIFO without a writer, a device, a link to either, a
+    // folder, links in a circle and chains longer than the system's 40.
+    // An alarm ends the test if a lookup waits.
     void refusesWhatIsNoFile_data()
     {
-        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("reason");
 
-        QTest::newRow("folder named .htaccess") << true << EISDIR;
-        QTest::newRow("fifo named .htaccess") << false << EINVAL;
+        const QString special = "An ihrer Stelle steht keine gewöhnliche Datei, sondern etwa eine "
+                                "Pipe oder ein Gerät (Fehler 22)";
+        const QString loop = "Zu viele Ebenen symbolischer Verknüpfungen (Fehler 40)";
+        QTest::newRow("folder") << "folder" << EISDIR
+                                << "An ihrer Stelle steht ein Ordner (Fehler 21)";
+        QTest::newRow("FIFO") << "fifo" << EINVAL << special;
+        QTest::newRow("link to a FIFO") << "link to fifo" << EINVAL << special;
+        QTest::newRow("device") << "device" << EINVAL << special;
+        QTest::newRow("link to a device") << "link to device" << EINVAL << special;
+        QTest::newRow("links in a circle") << "circle" << ELOOP << loop;
+        QTest::newRow("41 links in a row") << "chain of 41" << ELOOP << loop;
+        QTest::newRow("folder on the way linked in a circle") << "folder circle" << ELOOP << loop;
     }
 
     void refusesWhatIsNoFile()
     {
-        QFETCH(bool, folder);
+        QFETCH(QString, kind);
         QFETCH(int, number);
+        QFETCH(QString, reason);
 
-        if (folder) {
-            QVERIFY(QDir(dir_.path()).mkpath(".htaccess/innen"));
-        } else {
-            QCOMPARE(::mkfifo(QFile::encodeName(htaccess_).constData(), 0644), 0);
+        const QDir base(dir_.path());
+        const QByteArray fifo = QFile::encodeName(dir_.filePath("rohr"));
+        const QByteArray device = QFile::encodeName(dir_.filePath("geraet"));
+        if (kind == "folder") {
+            QVERIFY(base.mkpath(".htaccess/innen"));
+        } else if (kind.endsWith("fifo")) {
+            QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+            QVERIFY(QFile::link("rohr", htaccess_));
+            if (kind == "fifo")
+                QCOMPARE(::rename(fifo.constData(), QFile::encodeName(htaccess_).constData()), 0);
+        } else if (kind.endsWith("device")) {
+            if (::mknod(device.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("only root makes a device node");
+            QVERIFY(QFile::link("geraet", htaccess_));
+            if (kind == "device")
+                QCOMPARE(::rename(device.constData(), QFile::encodeName(htaccess_).constData()), 0);
+        } else if (kind == "circle") {
+            QVERIFY(QFile::link("zwei", htaccess_));
+            QVERIFY(QFile::link(".htaccess", dir_.filePath("zwei")));
+        } else if (kind == "chain of 41") {
+            MakeChain(41);
+        } else if (kind == "folder circle") {
+            QVERIFY(QFile::link("b", dir_.filePath("a")));
+            QVERIFY(QFile::link("a", dir_.filePath("b")));
+            QVERIFY(QFile::link("a/htaccess.txt", htaccess_));
         }
+        const QStringList entries = EntriesOf(dir_.path());
+
+        ::alarm(30);
         const FileError error = ExpectWriteError(htaccess_, "neu");
+        const bool found = FileExists(htaccess_);
+        // A read follows links freely; too many are its own error.
+        const QByteArray read = number == ELOOP ? QByteArray() : ReadWholeFile(htaccess_);
+        ::alarm(0);
+
         QCOMPARE(error.Number(), number);
         QCOMPARE(error.Path(), htaccess_);
         QVERIFY2(error.Description().startsWith(
-                     QString("Die Datei „%1“ konnte nicht geschrieben werden: ").arg(htaccess_)),
+                     QString("Die Datei „%1“ konnte nicht geschrieben werden: %2. ").arg(htaccess_, reason)),
                  qPrintable(error.Description()));
-        if (folder)
+        QVERIFY(!found);
+        QCOMPARE(read, QByteArray());
+        QCOMPARE(EntriesOf(dir_.path()), entries);
+        if (kind == "folder")
             QVERIFY(QFileInfo(dir_.filePath(".htaccess/innen")).isDir());
-        else
-            QVERIFY(S_ISFIFO(ModeOfEntry(htaccess_)));
+    }
+
+    // The system follows 40 links in one lookup; so does the replace.
+    void fortyLinksAreFollowed()
+    {
+        MakeChain(40);
+        WriteWholeFile(htaccess_, dir_.path(), "neu");
+        QCOMPARE(ReadBytes(dir_.filePath("ziel")), "neu");
+        QVERIFY(QFileInfo(htaccess_).isSymLink());
+    }
+
+    // The steps a streaming caller takes: the file is judged before a byte
+    // is read, the old bytes come in pieces, the new ones go in pieces, and
+    // only Commit replaces; a replace dropped before it leaves everything
+    // as it was.
+    void replaceStepByStep()
+    {
+        QVERIFY(PutFile(htaccess_, "Zeile 1\r\nZeile 2\r\n"));
+        {
+            FileReplace unfinished(htaccess_, dir_.path());
+            QVERIFY(unfinished.HasOldFile());
+            QCOMPARE(unfinished.ReadPiece(7), "Zeile 1");
+            unfinished.Write("halb");
+        }
+        QCOMPARE(ReadBytes(htaccess_), "Zeile 1\r\nZeile 2\r\n");
         VerifyOnlyEntry(dir_.path(), ".htaccess");
+
+        FileReplace replace(htaccess_, dir_.path());
+        QByteArray old;
+        for (QByteArray piece = replace.ReadPiece(4); !piece.isEmpty(); piece = replace.ReadPiece(4)) {
+            QVERIFY(piece.size() <= 4);
+            old += piece;
+            replace.Write(piece.toUpper());
+        }
+        QCOMPARE(old, "Zeile 1\r\nZeile 2\r\n");
+        QCOMPARE(ReadBytes(htaccess_), old);
+        replace.Commit();
+        QCOMPARE(ReadBytes(htaccess_), "ZEILE 1\r\nZEILE 2\r\n");
+        VerifyOnlyEntry(dir_.path(), ".htaccess");
+
+        QVERIFY(QFile::remove(htaccess_));
+        FileReplace fresh(htaccess_, dir_.path());
+        QVERIFY(!fresh.HasOldFile());
+        QCOMPARE(fresh.ReadAll(), QByteArray());
+        fresh.Commit();
+        QCOMPARE(ReadBytes(htaccess_), QByteArray());
+    }
+
+    // Every error number a replace can meet reads in German, with what to
+    // do; any other reads as a number, never in the system's English.
+    void errorTexts_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("reason");
+
+        const std::pair<int, const char*> reasons[] = {
+            {EACCES, "Keine Berechtigung"},
+            {EPERM, "Vorgang nicht zulässig"},
+            {ENOENT, "Datei oder Ordner nicht gefunden"},
+            {ENOTDIR, "Ein Teil des Pfades ist kein Ordner"},
+            {EISDIR, "Ist ein Ordner"},
+            {ENOSPC, "Kein Platz mehr auf dem Datenträger"},
+            {EDQUOT, "Speicherplatzkontingent überschritten"},
+            {EFBIG, "Datei zu groß"},
+            {EROFS, "Das Dateisystem ist nur lesbar"},
+            {EIO, "Ein-/Ausgabefehler"},
+            {EBUSY, "Gerät oder Ressource belegt"},
+            {ELOOP, "Zu viele Ebenen symbolischer Verknüpfungen"},
+            {ENAMETOOLONG, "Dateiname zu lang"},
+            {EMFILE, "Zu viele offene Dateien"},
+            {EINVAL, "Ungültiges Argument"},
+            {ESTALE, "Veralteter Verweis auf eine Datei im Netzlaufwerk"},
+            {EXDEV, "Verweis über die Grenze eines Dateisystems hinweg"},
+            {EAGAIN, "Vorübergehend nicht verfügbar"},
+            {ETXTBSY, "Die Datei wird gerade ausgeführt"},
+            {EOPNOTSUPP, "Vom Dateisystem nicht unterstützt"},
+            {ENODATA, "Das Attribut ist nicht (mehr) vorhanden"},
+            {ERANGE, "Wert außerhalb des zulässigen Bereichs"},
+            {E2BIG, "Die Liste der Attribute ist zu lang"},
+            {ENOMEM, "Nicht genügend Arbeitsspeicher"},
+            {EINTR, "Der Vorgang wurde unterbrochen"},
+            {EMLINK, "Zu viele Verweise auf Datei oder Ordner"},
+            {EEXIST, "Die Datei ist bereits vorhanden"},
+            {ENFILE, "Zu viele offene Dateien im System"},
+            {ENXIO, "Gerät oder Adresse nicht vorhanden"},
+            {ETIMEDOUT, "Zeitüberschreitung"},
+            {ENOLCK, "Keine Dateisperren verfügbar"},
+        };
+        for (const auto& [number, reason] : reasons)
+            QTest::addRow("%s", ::strerrorname_np(number))
+                << number << QString("%1 (Fehler %2)").arg(QString::fromUtf8(reason)).arg(number);
+        QTest::newRow("unlisted: ENOTCONN") << ENOTCONN << QString("Systemfehler Nr. %1").arg(ENOTCONN);
+        QTest::newRow("unlisted: EPROTO") << EPROTO << QString("Systemfehler Nr. %1").arg(EPROTO);
+        QTest::newRow("no system number") << 4711 << "Systemfehler Nr. 4711";
+    }
+
+    void errorTexts()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, reason);
+
+        const SystemErrorText text = TextOfSystemError(number);
+        QCOMPARE(text.reason, reason);
+        QVERIFY(!text.reason.contains(QString::fromLocal8Bit(::strerror(number)), Qt::CaseInsensitive));
+        QVERIFY2(text.remedy.startsWith("Bitte") || text.remedy.startsWith("Vielleicht"),
+                 qPrintable(text.remedy));
+        QVERIFY(text.remedy.endsWith(u'.'));
     }
 
     // A write that stops partway (a full medium, a file size limit) must
@@ -520,7 +765,8 @@ private slots:
         }
         QCOMPARE(error.Number(), EFBIG);
         QCOMPARE(error.Description(),
-                 QString("Die Datei „%1“ konnte nicht geschrieben werden: Datei zu groß (Fehler %2).")
+                 QString("Die Datei „%1“ konnte nicht geschrieben werden: Datei zu groß (Fehler %2). "
+                         "Bitte die Grenze für die Dateigröße anheben lassen und es erneut versuchen.")
                      .arg(htaccess_)
                      .arg(EFBIG));
         QCOMPARE(ReadBytes(htaccess_), old);
@@ -540,7 +786,9 @@ private slots:
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
 
-    // A read-only mark lifted for the replace must be back after a failure.
+    // The new file is made in the folder, so a folder its user may not
+    // write names the folder as the cause, even for a file the user may
+    // write; a read-only file keeps its mode.
     void notWritableFolderKeepsOldFile_data()
     {
         QTest::addColumn<int>("mode");
@@ -564,10 +812,13 @@ private slots:
         }
         ChangeMode(dir_.path(), 0700);
         QCOMPARE(error.Number(), EACCES);
+        QCOMPARE(error.Path(), htaccess_);
         QCOMPARE(error.Description(),
-                 QString("Die Datei „%1“ konnte nicht geschrieben werden: "
-                         "Keine Berechtigung (Fehler 13).")
-                     .arg(htaccess_));
+                 QString("Im Ordner „%1“ kann keine neue Datei angelegt werden: Keine Berechtigung "
+                         "(Fehler 13). Seitenlotse legt die neue Fassung dort als neue Datei an und "
+                         "ersetzt damit die alte. Bitte Schreibrecht für diesen Ordner geben und es "
+                         "erneut versuchen.")
+                     .arg(dir_.path()));
         QCOMPARE(ReadBytes(htaccess_), old);
         QCOMPARE(ModeOf(htaccess_), static_cast<mode_t>(mode));
         VerifyOnlyEntry(dir_.path(), ".htaccess");
@@ -583,7 +834,7 @@ private slots:
             QSKIP("only root can set up a file of another user");
         const QByteArray old("Options -Indexes\r\n");
         QVERIFY(PutFile(htaccess_, old));
-        ChangeOwner(htaccess_, Daemon(), WwwData());
+        ChangeOwner(htaccess_, Daemon(), UnprivilegedScope::NoGroup);
         ChangeMode(htaccess_, 0666);
         ChangeMode(dir_.path(), 01777);
         FileError error(0, {}, {});
@@ -593,7 +844,8 @@ private slots:
         }
         QCOMPARE(error.Description(),
                  "Die Datei „" + htaccess_
-                     + "“ konnte nicht geschrieben werden: Vorgang nicht zulässig (Fehler 1).");
+                     + "“ konnte nicht geschrieben werden: Vorgang nicht zulässig (Fehler 1). Bitte als "
+                       "Besitzer der Datei oder als root erneut versuchen.");
         QCOMPARE(ReadBytes(htaccess_), old);
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
@@ -623,10 +875,12 @@ private slots:
 
         QCOMPARE(ExpectWriteError(path, within, "neu").Description(),
                  "Die Datei „" + path
-                     + "“ konnte nicht geschrieben werden: An ihrer Stelle steht ein Ordner (Fehler 21).");
+                     + "“ konnte nicht geschrieben werden: An ihrer Stelle steht ein Ordner (Fehler 21). "
+                       "Bitte den Ordner umbenennen oder entfernen und es erneut versuchen.");
         QCOMPARE(ExpectWriteError(link, within, "neu").Description(),
                  "Die Datei „" + link + "“ konnte nicht geschrieben werden: Sie verweist auf „"
-                     + outside + "“ außerhalb des Ordners „" + within + "“ (Fehler 1).");
+                     + outside + "“ außerhalb des Ordners „" + within + "“ (Fehler 1). "
+                     + LeadsOutRemedy);
     }
 
     void vanishedFolder()
@@ -651,8 +905,8 @@ private slots:
         } catch (const FileError& error) {
             QCOMPARE(error.Number(), EACCES);
             QCOMPARE(error.Description(),
-                     QString("Die Datei „%1“ konnte nicht gelesen werden: "
-                             "Keine Berechtigung (Fehler 13).")
+                     QString("Die Datei „%1“ konnte nicht gelesen werden: Keine Berechtigung "
+                             "(Fehler 13). Bitte die Zugriffsrechte prüfen und es erneut versuchen.")
                          .arg(htaccess_));
         }
     }

@@ -131,8 +131,8 @@ private slots:
         QCOMPARE(ReadWholeFile(htaccess), OldText);
     }
 
-    // QSaveFile refuses a read-only file and Windows will not rename over
-    // one, so the mark is lifted; the new file is writable.
+    // Windows will not rename over a read-only file, so the mark is lifted
+    // through the old file's handle; the new file is writable.
     void readOnlyReplaced_data()
     {
         QTest::addColumn<bool>("longPath");

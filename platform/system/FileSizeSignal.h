@@ -1,6 +1,6 @@
 #pragma once
 
-namespace QUASTSAMMLUNG {
+namespace SystemCalls {
 
 // A write past the file size limit (ulimit -f) raises SIGXFSZ, whose default
 // ends the program without a word. Ignored, the write fails with EFBIG, which
@@ -8,4 +8,4 @@ namespace QUASTSAMMLUNG {
 // program start; does nothing where the signal does not exist.
 void IgnoreFileSizeSignal();
 
-}  // namespace QUASTSAMMLUNG
+}  // namespace SystemCalls

@@ -1,0 +1,147 @@
+#include "platform/system/NewFile.h"
+
+#include "platform/windows/Win32Path.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <vector>
+
+namespace SystemCalls {
+
+namespace {
+
+HANDLE Native(const FileHandle& handle)
+{
+    return reinterpret_cast<HANDLE>(handle.Native());
+}
+
+// Sets or clears the read-only mark through the handle; 0 or the error.
+int MarkReadOnly(HANDLE file, bool readOnly, DWORD attributes)
+{
+    FILE_BASIC_INFO basic {};
+    basic.FileAttributes = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
+                                    : attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (basic.FileAttributes == 0)
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)
+        ? 0
+        : static_cast<int>(GetLastError());
+}
+
+}  // namespace
+
+// A new file that was never put in place goes when its handle closes.
+NewFile::~NewFile()
+{
+    if (file_.IsOpen() && !replaced_) {
+        FILE_DISPOSITION_INFO disposition {};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(Native(file_), FileDispositionInfo, &disposition, sizeof disposition);
+    }
+}
+
+// Made by its path in the folder that was judged, then judged itself by its
+// handle: it must lie in that very folder.
+int NewFile::Create()
+{
+    for (;;) {
+        const QString name = old_.name + QStringLiteral(".neu-")
+            + QString::number(QRandomGenerator::global()->generate(), 16);
+        const HANDLE handle = CreateFileW(Windows::Win32Path(old_.folderPath + u'\\' + name).c_str(),
+                                          GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS)
+                continue;
+            return static_cast<int>(GetLastError());
+        }
+        file_ = FileHandle(reinterpret_cast<std::intptr_t>(handle));
+        temporaryName_ = name;
+        Windows::Place made;
+        Windows::Place folder;
+        if (const int error = Windows::PlacesOf(handle, Native(old_.folder), made, folder))
+            return error;
+        made.path = made.path.substr(0, made.path.find_last_of(L'\\'));
+        if (!Windows::IsWithin(made, folder, true) || Windows::IsWithin(made, folder, false))
+            return ERROR_ACCESS_DENIED;
+        return 0;
+    }
+}
+
+int NewFile::Write(const char* data, std::int64_t size)
+{
+    while (size > 0) {
+        const DWORD piece = static_cast<DWORD>(std::min<std::int64_t>(size, 1 << 30));
+        DWORD written = 0;
+        if (!WriteFile(Native(file_), data, piece, &written, nullptr))
+            return static_cast<int>(GetLastError());
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+// The new file has the default attributes of a new file; nothing else of
+// the old one is kept on Windows.
+std::vector<Unkept> NewFile::KeepMetadata()
+{
+    return {};
+}
+
+// Windows renames over neither a read-only file nor an open one: the mark
+// is lifted through the old file's handle, which is then closed, and put
+// back if the rename fails.
+ReplaceFailure NewFile::Replace()
+{
+    if (!FlushFileBuffers(Native(file_)))
+        return {ReplaceStep::Sync, static_cast<int>(GetLastError())};
+    const std::wstring target = Windows::Win32Path(old_.folderPath + u'\\' + old_.name);
+
+    DWORD oldAttributes = 0;
+    bool lifted = false;
+    if (old_.file.IsOpen()) {
+        BY_HANDLE_FILE_INFORMATION information {};
+        if (!GetFileInformationByHandle(Native(old_.file), &information))
+            return {ReplaceStep::Rename, static_cast<int>(GetLastError())};
+        oldAttributes = information.dwFileAttributes;
+        if (oldAttributes & FILE_ATTRIBUTE_READONLY) {
+            if (const int error = MarkReadOnly(Native(old_.file), false, oldAttributes))
+                return {ReplaceStep::Rename, error};
+            lifted = true;
+        }
+    }
+    if (const int error = old_.file.Close())
+        return {ReplaceStep::Close, error};
+
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), rename->FileName);
+    if (!SetFileInformationByHandle(Native(file_), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
+        const int error = static_cast<int>(GetLastError());
+        if (lifted) {
+            const HANDLE again = CreateFileW(target.c_str(), FILE_WRITE_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, 0, nullptr);
+            if (again != INVALID_HANDLE_VALUE) {
+                MarkReadOnly(again, true, oldAttributes);
+                CloseHandle(again);
+            }
+        }
+        return {ReplaceStep::Rename, error};
+    }
+    replaced_ = true;
+    temporaryName_.clear();
+    // The rename is done: a failing close says only that the new file may
+    // not be complete on the disk.
+    if (const int error = file_.Close())
+        return {ReplaceStep::SyncFolder, error};
+    return {};
+}
+
+}  // namespace SystemCalls
