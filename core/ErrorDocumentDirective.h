@@ -5,10 +5,13 @@
 #include <QByteArray>
 #include <QString>
 
-// "ErrorDocument 404 " and the site-relative page path as a URL path: the
-// convention's separators become "/", and every UTF-8 byte outside
+// The site-relative page path as a URL path: the convention's separators
+// become "/", and every UTF-8 byte outside
 // A-Z a-z 0-9 - . _ ~ / ! & ' ( ) * + , ; = : @ is written as %XX, so that
-// Apache httpd takes the line as one argument and finds the page by it.
+// Apache httpd takes it as one argument and finds the page by it.
+QByteArray PageUrlPath(const QString& pagePath, QUASTSAMMLUNG::PathConvention convention);
+
+// "ErrorDocument 404 " and the page's URL path.
 QByteArray ErrorDocumentDirective(const QString& pagePath,
                                   QUASTSAMMLUNG::PathConvention convention);
 

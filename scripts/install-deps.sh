@@ -9,9 +9,11 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
     qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
     apache2 qt6-translations-l10n
-    libattr1-dev libacl1-dev pkg-config
+    libattr1-dev libacl1-dev pkg-config libxml2-dev
     # a file system without O_TMPFILE for the tests: FAT through FUSE
     dosfstools fusefat
+    # formatting and static analysis (Debian 12's: version 14)
+    clang-format clang-tidy
     # building the Debian package and checking it
     dpkg-dev lintian desktop-file-utils appstream man-db
 )

@@ -1,5 +1,7 @@
 # What a Linux desktop needs beside the program: the menu entry, the icon in
-# the theme's sizes, the entry software centres read, and the manual page.
+# the theme's sizes, the entry software centres read, and the manual pages.
+# Their texts are English with German translations, the manual page in both
+# languages; the program itself speaks German.
 include(${CMAKE_CURRENT_LIST_DIR}/ReleaseFacts.cmake)
 
 set(linuxSourceDir ${CMAKE_CURRENT_LIST_DIR})
@@ -16,14 +18,16 @@ function(seitenlotse_gzip file)
         VERBATIM)
 endfunction()
 
-install(FILES ${linuxSourceDir}/seitenlotse.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+set(SEITENLOTSE_SUMMARY_DE "Trägt die eigene 404-Fehlerseite in die .htaccess der lokalen Web-Site ein")
+configure_file(${linuxSourceDir}/seitenlotse.desktop.in ${linuxBinaryDir}/seitenlotse.desktop @ONLY)
+install(FILES ${linuxBinaryDir}/seitenlotse.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The icon: the scalable picture, and PNGs for desktops that want fixed sizes.
 set(iconPicture ${PROJECT_SOURCE_DIR}/resources/pictures/start-404.svg)
 set(iconThemeDir ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${iconPicture} DESTINATION ${iconThemeDir}/scalable/apps RENAME seitenlotse.svg)
 add_executable(seitenlotse_render_icon ${linuxSourceDir}/RenderIcon.cpp)
-target_link_libraries(seitenlotse_render_icon PRIVATE Qt6::Gui Qt6::Svg)
+target_link_libraries(seitenlotse_render_icon PRIVATE seitenlotse_build_flags Qt6::Gui Qt6::Svg)
 set(iconFiles)
 foreach(size 16 22 24 32 48 64 128 256)
     set(iconDir ${linuxBinaryDir}/icons/${size}x${size})
@@ -37,26 +41,44 @@ foreach(size 16 22 24 32 48 64 128 256)
     install(FILES ${iconDir}/seitenlotse.png DESTINATION ${iconThemeDir}/${size}x${size}/apps)
 endforeach()
 
+# Sets outVar to the paragraphs of a text file as <p> elements, each opened
+# with the given tag.
+function(seitenlotse_description_xml file openTag outVar)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(READ ${file} text)
+    string(STRIP "${text}" text)
+    string(REPLACE "&" "&amp;" text "${text}")
+    string(REPLACE "<" "&lt;" text "${text}")
+    string(REPLACE ">" "&gt;" text "${text}")
+    string(REGEX REPLACE "([^\n])\n([^\n])" "\\1 \\2" text "${text}")
+    string(REGEX REPLACE "\n\n+" "</p>\n    ${openTag}" text "${text}")
+    set(${outVar} "${openTag}${text}</p>" PARENT_SCOPE)
+endfunction()
+
 # The AppStream entry takes its texts from the package's, its description
-# from the paragraphs of description.txt.
+# from the paragraphs of description.txt and, in German, description.de.txt.
 set(SEITENLOTSE_APPSTREAM_ID example.zeltwerk.seitenlotse)
 file(READ ${linuxSourceDir}/description.txt SEITENLOTSE_DESCRIPTION)
 string(STRIP "${SEITENLOTSE_DESCRIPTION}" SEITENLOTSE_DESCRIPTION)
-set(descriptionXml "${SEITENLOTSE_DESCRIPTION}")
-string(REPLACE "&" "&amp;" descriptionXml "${descriptionXml}")
-string(REPLACE "<" "&lt;" descriptionXml "${descriptionXml}")
-string(REPLACE ">" "&gt;" descriptionXml "${descriptionXml}")
-string(REGEX REPLACE "([^\n])\n([^\n])" "\\1 \\2" descriptionXml "${descriptionXml}")
-string(REGEX REPLACE "\n\n+" "</p>\n    <p>" SEITENLOTSE_DESCRIPTION_XML "${descriptionXml}")
+seitenlotse_description_xml(${linuxSourceDir}/description.txt "<p>" SEITENLOTSE_DESCRIPTION_XML)
+seitenlotse_description_xml(${linuxSourceDir}/description.de.txt "<p xml:lang=\"de\">"
+                            SEITENLOTSE_DESCRIPTION_DE_XML)
 set(metainfoFile ${linuxBinaryDir}/${SEITENLOTSE_APPSTREAM_ID}.metainfo.xml)
 configure_file(${linuxSourceDir}/seitenlotse.metainfo.xml.in ${metainfoFile} @ONLY)
 install(FILES ${metainfoFile} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The manual page names the help file where the package puts it.
+# The manual pages, English and German, name the help file where the package
+# puts it.
 set(SEITENLOTSE_HELP_PATH /usr/${SEITENLOTSE_PROGRAM_DIR}/hilfe.htm)
-configure_file(${linuxSourceDir}/seitenlotse.1.in ${linuxBinaryDir}/seitenlotse.1 @ONLY)
-seitenlotse_gzip(${linuxBinaryDir}/seitenlotse.1)
+set(manPages)
+foreach(page IN ITEMS seitenlotse.1 seitenlotse.de.1)
+    configure_file(${linuxSourceDir}/${page}.in ${linuxBinaryDir}/${page} @ONLY)
+    seitenlotse_gzip(${linuxBinaryDir}/${page})
+    list(APPEND manPages ${linuxBinaryDir}/${page}.gz)
+endforeach()
 install(FILES ${linuxBinaryDir}/seitenlotse.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${linuxBinaryDir}/seitenlotse.de.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1
+        RENAME seitenlotse.1.gz)
 
 add_custom_target(seitenlotse_desktop_files ALL
-    DEPENDS ${iconFiles} ${linuxBinaryDir}/seitenlotse.1.gz)
+    DEPENDS ${iconFiles} ${manPages})

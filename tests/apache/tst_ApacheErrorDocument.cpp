@@ -1,20 +1,15 @@
 #include "core/ErrorDocumentDirective.h"
 #include "core/HtaccessFile.h"
+#include "tests/support/ApacheServer.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/LineOfLength.h"
 #include "tests/support/PagePathOfLength.h"
 #include "tests/support/Utf16Text.h"
 #include "util/WholeFile.h"
 
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -206,141 +201,6 @@ QByteArray PageBody(const Site& site)
     return PageBody(site.host);
 }
 
-struct Response {
-    int status = 0;
-    QByteArray body;
-};
-
-class ApacheServer {
-public:
-    bool Start(const QString& folder, const QString& documentRoot, QString* why)
-    {
-        Stop();
-        folder_ = folder;
-        port_ = FreeLoopbackPort();
-        const QString config = folder + "/httpd.conf";
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly) || file.write(Config(documentRoot)) < 0) {
-            *why = "cannot write " + config;
-            return false;
-        }
-        file.close();
-
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        // Apache stops by signalling its whole process group: it gets one of
-        // its own, so the signal does not reach this test.
-        process_.setChildProcessModifier([] { ::setsid(); });
-        process_.start("/usr/sbin/apache2", {"-f", config, "-DFOREGROUND"});
-        if (!process_.waitForStarted(5000)) {
-            *why = "apache2 did not start: " + process_.errorString();
-            return false;
-        }
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (process_.state() != QProcess::Running) {
-                *why = "apache2 ended: " + process_.readAll() + ErrorLog();
-                return false;
-            }
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port_);
-            if (probe.waitForConnected(100))
-                return true;
-            QTest::qWait(50);
-        }
-        *why = "apache2 does not answer on port " + QString::number(port_) + ErrorLog();
-        return false;
-    }
-
-    // Stops the server by the process id that was started.
-    void Stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return;
-        process_.terminate();
-        if (!process_.waitForFinished(10000))
-            process_.kill();
-        process_.waitForFinished(5000);
-    }
-
-    ~ApacheServer() { Stop(); }
-
-    Response Get(const QByteArray& host, const QByteArray& urlPath) const
-    {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, port_);
-        if (!socket.waitForConnected(5000))
-            return {};
-        socket.write("GET " + urlPath + " HTTP/1.0\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
-        QByteArray answer;
-        while (socket.waitForReadyRead(5000))
-            answer += socket.readAll();
-        answer += socket.readAll();
-        const qsizetype headerEnd = answer.indexOf("\r\n\r\n");
-        if (!answer.startsWith("HTTP/") || headerEnd < 0)
-            return {};
-        return {answer.mid(answer.indexOf(' ') + 1, 3).toInt(), answer.mid(headerEnd + 4)};
-    }
-
-    QString ErrorLog() const
-    {
-        QFile log(folder_ + "/error.log");
-        return log.open(QIODevice::ReadOnly) ? "\n" + QString::fromLocal8Bit(log.readAll()) : QString();
-    }
-
-private:
-    static quint16 FreeLoopbackPort()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        return server.serverPort();
-    }
-
-    QByteArray Config(const QString& documentRoot) const
-    {
-        const QByteArray modules = "/usr/lib/apache2/modules/";
-        const QByteArray folder = QFile::encodeName(folder_);
-        const QByteArray listen = "127.0.0.1:" + QByteArray::number(port_);
-        QByteArray config =
-            "ServerRoot \"" + folder + "\"\n"
-            "DefaultRuntimeDir \"" + folder + "\"\n"
-            "PidFile \"" + folder + "/httpd.pid\"\n"
-            "ErrorLog \"" + folder + "/error.log\"\n"
-            "LogLevel warn\n"
-            "ServerName 127.0.0.1\n"
-            "Listen " + listen + "\n"
-            "LoadModule mpm_prefork_module " + modules + "mod_mpm_prefork.so\n"
-            "LoadModule authz_core_module " + modules + "mod_authz_core.so\n"
-            "LoadModule dir_module " + modules + "mod_dir.so\n"
-            "StartServers 1\nMinSpareServers 1\nMaxSpareServers 2\n";
-        if (::geteuid() == 0)
-            config += "User #65534\nGroup #65534\n";
-        config += "<Directory \"" + QFile::encodeName(documentRoot) + "\">\n"
-                  "    AllowOverride All\n    Require all granted\n</Directory>\n";
-        for (const Site& site : Sites())
-            config += "<VirtualHost " + listen + ">\n    ServerName " + site.host
-                      + "\n    DocumentRoot \"" + QFile::encodeName(documentRoot + '/' + site.host)
-                      + "\"\n</VirtualHost>\n";
-        return config;
-    }
-
-    QString folder_;
-    quint16 port_ = 0;
-    QProcess process_;
-};
-
-// The server drops root and reads as nobody.
-void MakeReadableForAll(const QString& folder)
-{
-    QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ReadOther | QFile::ExeOther);
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFile::Permissions extra =
-            it.fileInfo().isDir() ? QFile::ReadOther | QFile::ExeOther : QFile::ReadOther;
-        QFile::setPermissions(path, QFile::permissions(path) | extra);
-    }
-}
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Answer)
@@ -384,12 +244,11 @@ private slots:
             }
         }
         MakeReadableForAll(dir_.path());
-        // Another program may take the free port before Apache binds it.
+        QList<QByteArray> hosts;
+        for (const Site& site : Sites())
+            hosts.append(site.host);
         QString why;
-        bool started = false;
-        for (int attempt = 0; attempt < 3 && !started; ++attempt)
-            started = server_.Start(dir_.path(), documentRoot, &why);
-        QVERIFY2(started, qPrintable(why));
+        QVERIFY2(server_.StartWithRetries(dir_.path(), documentRoot, hosts, {}, &why), qPrintable(why));
     }
 
     void cleanupTestCase() { server_.Stop(); }
@@ -439,7 +298,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
 
-        const Response response = server_.Get(host, url);
+        const ApacheServer::Response response = server_.Get(host, url);
         QVERIFY2(response.status == status,
                  qPrintable(QString("status %1, body %2%3")
                                 .arg(response.status)
@@ -471,7 +330,7 @@ private slots:
         QFETCH(QByteArray, url);
         QFETCH(Answer, answer);
 
-        const Response response = server_.Get(host, url);
+        const ApacheServer::Response response = server_.Get(host, url);
         const auto shown = [&] {
             return QString("status %1, body %2%3")
                 .arg(response.status)

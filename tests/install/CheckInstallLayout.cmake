@@ -21,6 +21,7 @@ foreach(file
         ${iconFiles}
         share/metainfo/example.zeltwerk.seitenlotse.metainfo.xml
         share/man/man1/seitenlotse.1.gz
+        share/man/de/man1/seitenlotse.1.gz
         share/doc/seitenlotse/copyright
         share/doc/seitenlotse/changelog.gz)
     if(NOT EXISTS "${PREFIX}/${file}")

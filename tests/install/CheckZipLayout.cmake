@@ -16,16 +16,18 @@ file(MAKE_DIRECTORY "${SCRATCH}/unpacked")
 execute_process(COMMAND "${CMAKE_COMMAND}" -E tar xf "${zip}"
                 WORKING_DIRECTORY "${SCRATCH}/unpacked" COMMAND_ERROR_IS_FATAL ANY)
 
-# One folder named after the package, holding exactly this.
+# One folder named after the package, holding exactly this beside the
+# licences under lizenzen/.
 file(GLOB folder LIST_DIRECTORIES true "${SCRATCH}/unpacked/*")
 get_filename_component(zipName "${zip}" NAME_WLE)
 if(NOT folder STREQUAL "${SCRATCH}/unpacked/${zipName}")
     message(FATAL_ERROR "the ZIP does not hold one folder ${zipName}: ${folder}")
 endif()
 set(expected
+    LIZENZ.txt
     Qt6Core.dll Qt6Gui.dll Qt6Svg.dll Qt6Widgets.dll
     hilfe.htm
-    libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll
+    libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll libxml2.dll
     plugins/iconengines/qsvgicon.dll
     plugins/imageformats/qsvg.dll
     plugins/platforms/qoffscreen.dll
@@ -35,9 +37,51 @@ set(expected
     translations/qtbase_de.qm)
 file(GLOB_RECURSE files RELATIVE "${folder}" "${folder}/*")
 list(SORT files)
+set(licences ${files})
+list(FILTER files EXCLUDE REGEX "^lizenzen/")
+list(FILTER licences INCLUDE REGEX "^lizenzen/")
 if(NOT files STREQUAL expected)
     message(FATAL_ERROR "the ZIP holds\n  ${files}\ninstead of\n  ${expected}")
 endif()
+
+# The notice names every part of others the ZIP ships (the plugins by their
+# folder), and each folder it names holds that part's licence texts; the
+# texts Qt, its third-party parts and the GCC runtime are shipped under must
+# be among them.
+set(notice "${folder}/lizenzen/HINWEIS.txt")
+if(NOT EXISTS "${notice}")
+    message(FATAL_ERROR "the ZIP has no lizenzen/HINWEIS.txt")
+endif()
+file(READ "${notice}" noticeText)
+foreach(file IN LISTS files)
+    if(NOT file MATCHES "\\.(dll|qm)$")
+        continue()
+    endif()
+    if(file MATCHES "^plugins/")
+        set(file plugins/)
+    endif()
+    string(FIND "${noticeText}" "${file}" at)
+    if(at LESS 0)
+        message(FATAL_ERROR "lizenzen/HINWEIS.txt does not name ${file}:\n${noticeText}")
+    endif()
+endforeach()
+string(REGEX MATCHALL "\n[^ \n]+/\n" parts "${noticeText}")
+if(NOT parts)
+    message(FATAL_ERROR "lizenzen/HINWEIS.txt names no part:\n${noticeText}")
+endif()
+foreach(part IN LISTS parts)
+    string(STRIP "${part}" part)
+    if(NOT ";${licences};" MATCHES ";lizenzen/${part}[^;]+")
+        message(FATAL_ERROR "lizenzen/${part} holds no licence text")
+    endif()
+endforeach()
+foreach(text gnu/LGPL-3.txt gnu/GPL-3.txt qt-fremdteile/zlib/qt_attribution.json
+        qt-fremdteile/freetype/LICENSE.txt qt/copyright.txt qt-svg/copyright.txt
+        gcc/copyright.txt mingw-w64/copyright.txt)
+    if(NOT "lizenzen/${text}" IN_LIST licences)
+        message(FATAL_ERROR "the ZIP lacks lizenzen/${text}; it holds\n  ${licences}")
+    endif()
+endforeach()
 
 # Started from the folder with no DLL folder on the search path, the program
 # must still be running after a few seconds (the time-out ends it); a missing

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace SiteCheck {
+
+// One reference of the page, exactly as the page writes it.
+struct LiveReference {
+    QString text;             // e.g. "css/stil.css", "/bilder/logo.png", "#oben"
+    bool stylesheet = false;  // loaded as a stylesheet, so it must come as text/css
+};
+
+// What the live check needs to know of the site: where it lies, which page
+// answers for missing addresses, and what that page refers to.
+struct LivePage {
+    QString webRoot;                  // the site's root folder, served as the document root
+    QString pageFile;                 // the page's full path inside webRoot
+    std::optional<QString> baseHref;  // the page's <base href>, when it has one
+    std::vector<LiveReference> references;
+};
+
+}  // namespace SiteCheck
