@@ -1,6 +1,7 @@
 #include "core/HtaccessFile.h"
 
 #include "core/ErrorDocumentDirective.h"
+#include "core/SiteSettings.h"
 #include "util/WholeFile.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ void RequireReadableLength(const QString& htaccessPath, const QByteArray& direct
 QString PageFile(const QString& webRoot, const QString& pagePath,
                  QUASTSAMMLUNG::PathConvention convention)
 {
-    return webRoot + SlashedPagePath(pagePath, convention).mid(1);
+    return SiteSettings::PageFile(webRoot, SlashedPagePath(pagePath, convention));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/HtaccessRewrite.h"
 #include "util/WholeFile.h"
 
+#include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/LineOfLength.h"
 #include "tests/support/PagePathOfLength.h"
@@ -181,17 +182,6 @@ QString Shown(const std::optional<QByteArray>& bytes)
 QString PageFile(const QTemporaryDir& root, QString page, PathConvention convention)
 {
     return root.filePath(SlashedPagePath(page, convention).mid(1));
-}
-
-template <typename Call>
-QUASTSAMMLUNG::FileError ExpectError(const Call& call)
-{
-    try {
-        call();
-    } catch (const QUASTSAMMLUNG::FileError& error) {
-        return error;
-    }
-    return QUASTSAMMLUNG::FileError(0, {}, QStringLiteral("kein Fehler gemeldet"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "util/WholeFile.h"
 
+#include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 
 #include <QDir>
@@ -96,12 +97,7 @@ private:
 
     FileError ExpectWriteError(const QByteArray& bytes)
     {
-        try {
-            WriteWholeFile(htaccess_, web_, bytes);
-        } catch (const FileError& error) {
-            return error;
-        }
-        return FileError(0, htaccess_, "kein Fehler gemeldet");
+        return ExpectError([&] { WriteWholeFile(htaccess_, web_, bytes); });
     }
 
     // A file with something of everything a replace keeps: another owner

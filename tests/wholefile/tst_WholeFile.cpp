@@ -1,4 +1,5 @@
 #include "platform/system/FileSizeSignal.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/UnprivilegedScope.h"
 #include "util/SystemErrorText.h"
@@ -193,12 +194,7 @@ private:
 
     FileError ExpectWriteError(const QString& path, const QString& within, const QByteArray& bytes)
     {
-        try {
-            WriteWholeFile(path, within, bytes);
-        } catch (const FileError& error) {
-            return error;
-        }
-        return FileError(0, path, "kein Fehler gemeldet");
+        return ExpectError([&] { WriteWholeFile(path, within, bytes); });
     }
 
 private slots:
