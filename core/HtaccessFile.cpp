@@ -16,9 +16,9 @@ namespace {
 constexpr qsizetype PieceSize = qsizetype {256} * 1024;
 
 // A rewrite that would make Apache fail the site; nothing is written.
-QUASTSAMMLUNG::FileError Refusal(int number, const QString& path, const QString& reason)
+QUASTSAMMLUNG::Refusal Refused(int number, const QString& path, const QString& reason)
 {
-    return QUASTSAMMLUNG::FileError(
+    return QUASTSAMMLUNG::Refusal(
         number, path,
         QStringLiteral("Die Datei „%1“ wurde nicht geändert: %2")
             .arg(QDir::toNativeSeparators(path), reason));
@@ -40,14 +40,14 @@ void RequirePage(const QString& htaccessPath, const QString& pageFile)
                          "vielleicht wurde sie entfernt oder umbenannt. Bitte die Fehlerseite neu "
                          "wählen.")
               .arg(page);
-    throw Refusal(ENOENT, htaccessPath, reason);
+    throw Refused(ENOENT, htaccessPath, reason);
 }
 
 void RequireReadableLength(const QString& htaccessPath, const QByteArray& directive)
 {
     if (directive.size() <= MaxDirectiveLength)
         return;
-    throw Refusal(ENAMETOOLONG, htaccessPath,
+    throw Refused(ENAMETOOLONG, htaccessPath,
                   QStringLiteral("Die Zeile für die Fehlerseite wäre %1 Bytes lang; Apache liest "
                                  "höchstens %2 Bytes je Zeile und würde für die ganze Website mit "
                                  "Fehler 500 antworten. Bitte eine Fehlerseite mit kürzerem Pfad "
@@ -84,7 +84,7 @@ HtaccessChange WriteHtaccess(const QString& webRoot, const QString& pagePath,
         change.oldFileExisted = file.HasOldFile();
         file.Commit();
     } catch (const HtaccessRefusal& refusal) {
-        throw Refusal(refusal.Number(), path, refusal.Reason());
+        throw Refused(refusal.Number(), path, refusal.Reason());
     }
     return change;
 }

@@ -15,10 +15,10 @@ constexpr qsizetype MaxDirectiveLength = ApacheLineLimit - 2;
 // (HtaccessRewrite says how lines are read and written), and returns what
 // changed. webRoot ends with its separator; pagePath is site-relative and
 // spelled by the convention. Throws QUASTSAMMLUNG::FileError when the file
-// cannot be read or written, and refuses, by the same error, a page that is
+// cannot be read or written, and QUASTSAMMLUNG::Refusal for a page that is
 // not there under the name the directive gives, a directive too long for
-// Apache and an old file that the rewrite refuses; the old file then stays
-// as it was.
+// Apache, an old file that the rewrite refuses, and whatever the replace
+// refuses; the old file then stays as it was.
 HtaccessChange WriteHtaccess(
     const QString& webRoot, const QString& pagePath,
     QUASTSAMMLUNG::PathConvention convention = QUASTSAMMLUNG::PathConvention::Native());

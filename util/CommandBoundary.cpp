@@ -28,7 +28,7 @@ void RunCommand(DesktopServices& desktop, QObject* owner, const std::function<vo
     // line each; std::exception would catch them too, with a poorer text.
     try {
         command();
-    } catch (const FileError& error) {
+    } catch (const FileProblem& error) {
         Report(desktop, owner, error.Description());
     } catch (const std::bad_alloc&) {
         Report(

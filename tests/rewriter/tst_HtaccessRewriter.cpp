@@ -560,8 +560,8 @@ private slots:
         const QString path = root.filePath(".htaccess");
         QVERIFY(PutFile(path, old));
 
-        const QUASTSAMMLUNG::FileError error =
-            ExpectError([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error =
+            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
         QCOMPARE(error.Path(), path);
         QVERIFY2(error.Description().contains(QDir::toNativeSeparators(path)), qPrintable(error.Description()));
         QVERIFY2(error.Description().contains(reason), qPrintable(error.Description()));
@@ -583,8 +583,8 @@ private slots:
         const QString page = '/' + QFileInfo(QFile::decodeName(latin1Name)).fileName();
         QVERIFY(page.contains(QChar::ReplacementCharacter));
 
-        const QUASTSAMMLUNG::FileError error =
-            ExpectError([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error =
+            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
         const bool written = QFile::exists(root.filePath(".htaccess"));
         // Qt cannot name the file to remove it with the folder.
         QCOMPARE(::unlink(latin1Name.constData()), 0);
@@ -605,8 +605,8 @@ private slots:
         QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
         QVERIFY(QFile::link(foreign, root.filePath(".htaccess")));
 
-        const QUASTSAMMLUNG::FileError error =
-            ExpectError([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error =
+            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
         QVERIFY2(error.Description().contains("außerhalb"), qPrintable(error.Description()));
         QCOMPARE(ReadBytes(foreign), foreignBytes);
         QCOMPARE(QFileInfo(root.filePath(".htaccess")).symLinkTarget(), foreign);
@@ -688,8 +688,8 @@ private slots:
         const QString path = root.filePath(".htaccess");
         QVERIFY(QDir(root.path()).mkdir(".htaccess"));
 
-        const QUASTSAMMLUNG::FileError error =
-            ExpectError([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error =
+            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
 #ifdef Q_OS_WIN
         QCOMPARE(error.Number(), 5);  // ERROR_ACCESS_DENIED
 #else

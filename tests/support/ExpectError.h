@@ -2,15 +2,16 @@
 
 #include "util/WholeFile.h"
 
-// The FileError that the call throws; when it throws none, an error that
-// says so, which fails any comparison of its number or text readably.
-template <typename Call>
-QUASTSAMMLUNG::FileError ExpectError(const Call& call)
+// The failure or refusal of the kind Expected that the call throws; when it
+// throws none, one that says so, which fails any comparison of its number
+// or text readably. One of another kind passes on and fails the test.
+template <typename Expected = QUASTSAMMLUNG::FileProblem, typename Call>
+Expected ExpectError(const Call& call)
 {
     try {
         call();
-    } catch (const QUASTSAMMLUNG::FileError& error) {
-        return error;
+    } catch (const Expected& problem) {
+        return problem;
     }
-    return QUASTSAMMLUNG::FileError(0, {}, QStringLiteral("kein Fehler gemeldet"));
+    return Expected(0, {}, QStringLiteral("kein Fehler gemeldet"));
 }
