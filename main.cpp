@@ -1,7 +1,8 @@
-#include "ui/main/Form1.h"
-#include "program/ProgramInfo.h"
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/system/FileSizeSignal.h"
+#include "program/ProgramInfo.h"
+#include "ui/main/AccessibleMainWindow.h"
+#include "ui/main/Form1.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -24,6 +25,7 @@ int main(int argc, char* argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    InstallAccessibleMainWindow();
     QtDesktopServices desktop;
     Form1 form1(desktop);
     form1.show();

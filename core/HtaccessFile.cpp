@@ -1,6 +1,7 @@
 #include "core/HtaccessFile.h"
 
 #include "core/ErrorDocumentDirective.h"
+#include "core/SiteSettings.h"
 #include "util/WholeFile.h"
 
 #include <QDir>
@@ -12,9 +13,9 @@
 namespace {
 
 // A rewrite that would make Apache fail the site; nothing is written.
-QUASTSAMMLUNG::FileError Refusal(int number, const QString& path, const QString& reason)
+QUASTSAMMLUNG::Refusal Refused(int number, const QString& path, const QString& reason)
 {
-    return QUASTSAMMLUNG::FileError(
+    return QUASTSAMMLUNG::Refusal(
         number, path,
         QStringLiteral("Die Datei „%1“ wurde nicht geändert: %2")
             .arg(QDir::toNativeSeparators(path), reason));
@@ -36,14 +37,14 @@ void RequirePage(const QString& htaccessPath, const QString& pageFile)
                          "vielleicht wurde sie entfernt oder umbenannt. Bitte die Fehlerseite neu "
                          "wählen.")
               .arg(page);
-    throw Refusal(ENOENT, htaccessPath, reason);
+    throw Refused(ENOENT, htaccessPath, reason);
 }
 
 void RequireReadableLength(const QString& htaccessPath, const QByteArray& directive)
 {
     if (directive.size() <= MaxDirectiveLength)
         return;
-    throw Refusal(ENAMETOOLONG, htaccessPath,
+    throw Refused(ENAMETOOLONG, htaccessPath,
                   QStringLiteral("Die Zeile für die Fehlerseite wäre %1 Bytes lang; Apache liest "
                                  "höchstens %2 Bytes je Zeile und würde für die ganze Website mit "
                                  "Fehler 500 antworten. Bitte eine Fehlerseite mit kürzerem Pfad "
@@ -56,7 +57,7 @@ void RequireReadableLength(const QString& htaccessPath, const QByteArray& direct
 QString PageFile(const QString& webRoot, const QString& pagePath,
                  QUASTSAMMLUNG::PathConvention convention)
 {
-    return webRoot + SlashedPagePath(pagePath, convention).mid(1);
+    return SiteSettings::PageFile(webRoot, SlashedPagePath(pagePath, convention));
 }
 
 HtaccessChange Rewrite(const QString& path, const QString& webRoot, const QString& pagePath,
@@ -79,7 +80,7 @@ HtaccessChange Rewrite(const QString& path, const QString& webRoot, const QStrin
         file.Commit();
         return change;
     } catch (const HtaccessRefusal& refusal) {
-        throw Refusal(refusal.Number(), path, refusal.Reason());
+        throw Refused(refusal.Number(), path, refusal.Reason());
     }
 }
 

@@ -20,10 +20,10 @@ constexpr qsizetype HtaccessPieceSize = qsizetype {256} * 1024;
 // spelled by the convention. The file is judged before a byte of it is
 // read and then rewritten in pieces, so that memory stays the same for any
 // size. Throws QUASTSAMMLUNG::FileError when the file cannot be read or
-// written, also when memory runs out, and refuses, by the same error, a
-// page that is not there under the name the directive gives, a directive
-// too long for Apache and an old file that the rewrite refuses; the old
-// file then stays as it was.
+// written, also when memory runs out, and QUASTSAMMLUNG::Refusal for a page
+// that is not there under the name the directive gives, a directive too
+// long for Apache, an old file that the rewrite refuses, and whatever the
+// replace refuses; the old file then stays as it was.
 HtaccessChange WriteHtaccess(
     const QString& webRoot, const QString& pagePath,
     QUASTSAMMLUNG::PathConvention convention = QUASTSAMMLUNG::PathConvention::Native());

@@ -10,8 +10,6 @@ set(SEITENLOTSE_QT_PLUGINS
     imageformats Qt6::QSvgPlugin
     iconengines Qt6::QSvgIconPlugin)
 
-install(TARGETS seitenlotse RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/hilfe.htm DESTINATION .)
 # libxml2 for the site check, named here as the plugins are, so that the ZIP
 # holds it whichever part of the program loads it.
 install(IMPORTED_RUNTIME_ARTIFACTS LibXml2::LibXml2 RUNTIME DESTINATION .)
@@ -124,8 +122,5 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/windows/HINWEIS.txt.in
                ${CMAKE_CURRENT_BINARY_DIR}/HINWEIS.txt @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/HINWEIS.txt DESTINATION lizenzen)
 
-set(CPACK_PACKAGE_NAME seitenlotse)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME seitenlotse-${PROJECT_VERSION}-windows-x86_64)
-set(CPACK_STRIP_FILES ON)
-include(CPack)

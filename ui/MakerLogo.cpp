@@ -1,13 +1,17 @@
 #include "ui/MakerLogo.h"
 
+#include "ui/FittedPicture.h"
+
 #include <QMouseEvent>
 
-MakerLogo::MakerLogo(QWidget* parent) : QLabel(parent)
+MakerLogo::MakerLogo(const QString& svgFile, const QRect& place, QWidget* parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("Image1"));
-    setToolTip(QStringLiteral(
-        "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ..."));
-    setAccessibleName(QStringLiteral("Zeltwerk-Logo"));
+    setGeometry(place);
+    setPixmap(FittedPicture(svgFile, size(), devicePixelRatioF()));
+    setToolTip(tr("Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme "
+                  "kennenzulernen ..."));
+    setAccessibleName(tr("Zeltwerk-Logo"));
     setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png")), 1, 1));
 }
 

@@ -20,7 +20,6 @@ public:
     // smaller than the reference keeps the reference geometry.
     explicit TwipsLayout(const QFont& font);
 
-    qreal Scale() const { return scale_; }
     int Pixels(int twips) const;
     QRect Place(const QRect& twips) const;
     QSize Size(int widthTwips, int heightTwips) const;

@@ -6,6 +6,8 @@
 #include "util/StringHelpers.h"
 #include "util/WholeFile.h"
 
+#include <QCoreApplication>
+
 namespace QUASTSAMMLUNG {
 
 namespace {
@@ -28,11 +30,14 @@ void ShellOpen(DesktopServices& desktop, const QString& document)
     desktop.ShellExecuteDocument(document);
 }
 
-void ShowHtmlHelp(DesktopServices& desktop)
+void ShowHtmlHelp(DesktopServices& desktop, QObject* owner)
 {
     const QString helpFile = FindHelpFile(desktop);
     if (helpFile.isEmpty()) {
-        desktop.MsgBox(QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ..."),
+        desktop.MsgBox(owner,
+                       QCoreApplication::translate(
+                           "DocumentLauncher",
+                           "Die Online-Hilfe konnte leider nicht gefunden werden ..."),
                        MsgBoxStyle::Information);
         return;
     }
@@ -41,7 +46,7 @@ void ShowHtmlHelp(DesktopServices& desktop)
 
 void OpenMakerHomePage(DesktopServices& desktop)
 {
-    ShellOpen(desktop, QString::fromLatin1(MakerInfo::HomePage));
+    ShellOpen(desktop, MakerInfo::HomePage);
 }
 
 QString GetAppDir(DesktopServices& desktop)

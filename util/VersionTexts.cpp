@@ -2,6 +2,8 @@
 
 #include "platform/api/DesktopServices.h"
 
+#include <QCoreApplication>
+
 namespace QUASTSAMMLUNG {
 
 namespace {
@@ -15,7 +17,10 @@ constexpr std::uint32_t PackedBuildPlatform = 1;
 QString GetAppVersionText(DesktopServices& desktop)
 {
     const ProgramVersion version = desktop.AppVersion();
-    return QStringLiteral(" (V%1.%2.%3)").arg(version.major).arg(version.minor).arg(version.revision);
+    return QCoreApplication::translate("VersionTexts", " (V%1.%2.%3)")
+        .arg(version.major)
+        .arg(version.minor)
+        .arg(version.revision);
 }
 
 std::int32_t GetWindowsVersionNumber(DesktopServices& desktop)

@@ -9,7 +9,7 @@
 
 namespace QUASTSAMMLUNG {
 
-FileError::FileError(int number, QString path, QString description)
+FileProblem::FileProblem(int number, QString path, QString description)
     : std::runtime_error(description.toStdString()),
       number_(number),
       path_(std::move(path)),
@@ -34,28 +34,29 @@ QString Shown(const QString& path)
 }
 
 // One substitution for all parts: a path may hold "%1" or "%3F" itself.
-FileError MakeError(Transfer transfer, const QString& path, int number, const QString& reason,
-                    const QString& remedy)
+QString ErrorText(Transfer transfer, const QString& path, const QString& reason,
+                  const QString& remedy)
 {
     const QString verb = transfer == Transfer::Read ? QStringLiteral("gelesen")
                                                     : QStringLiteral("geschrieben");
-    return FileError(number, path,
-                     QStringLiteral("Die Datei „%1“ konnte nicht %2 werden: %3. %4")
-                         .arg(Shown(path), verb, reason, remedy));
+    return QStringLiteral("Die Datei „%1“ konnte nicht %2 werden: %3. %4")
+        .arg(Shown(path), verb, reason, remedy);
 }
 
 FileError SystemError(Transfer transfer, const QString& path, int number)
 {
     const SystemErrorText text = TextOfSystemError(number);
-    return MakeError(transfer, path, number, text.reason, text.remedy);
+    return FileError(number, path, ErrorText(transfer, path, text.reason, text.remedy));
 }
 
 // A refusal of the program's own, with the number the system would give.
-FileError Refusal(const QString& path, ErrorKind kind, const QString& reason, const QString& remedy)
+Refusal Refused(const QString& path, ErrorKind kind, const QString& reason, const QString& remedy)
 {
     const int number = NumberOfKind(kind);
-    return MakeError(Transfer::Write, path, number,
-                     QStringLiteral("%1 (Fehler %2)").arg(reason, QString::number(number)), remedy);
+    return Refusal(number, path,
+                   ErrorText(Transfer::Write, path,
+                             QStringLiteral("%1 (Fehler %2)").arg(reason, QString::number(number)),
+                             remedy));
 }
 
 // The new file is made in the folder, so the folder, not the file, has to
@@ -85,9 +86,9 @@ FileError NotSafeYet(const QString& path, int number)
                          .arg(Shown(path), text.reason));
 }
 
-FileError LeadsOut(const QString& path, const QString& outside, const QString& within)
+Refusal LeadsOut(const QString& path, const QString& outside, const QString& within)
 {
-    return Refusal(path, ErrorKind::NotPermitted,
+    return Refused(path, ErrorKind::NotPermitted,
                    QStringLiteral("Sie verweist auf „%1“ außerhalb des Ordners „%2“")
                        .arg(Shown(outside), Shown(QDir::cleanPath(within))),
                    QStringLiteral("Seitenlotse schreibt nur innerhalb dieses Ordners; bitte die "
@@ -96,20 +97,20 @@ FileError LeadsOut(const QString& path, const QString& outside, const QString& w
 }
 
 // What the file test does not see is never overwritten unseen.
-FileError NotAFile(const QString& path, EntryKind kind)
+Refusal NotAFile(const QString& path, EntryKind kind)
 {
     switch (kind) {
     case EntryKind::Folder:
-        return Refusal(path, ErrorKind::IsAFolder, QStringLiteral("An ihrer Stelle steht ein Ordner"),
+        return Refused(path, ErrorKind::IsAFolder, QStringLiteral("An ihrer Stelle steht ein Ordner"),
                        QStringLiteral("Bitte den Ordner umbenennen oder entfernen und es erneut "
                                       "versuchen."));
     case EntryKind::HiddenOrSystem:
-        return Refusal(path, ErrorKind::AccessDenied,
+        return Refused(path, ErrorKind::AccessDenied,
                        QStringLiteral("Sie ist versteckt oder eine Systemdatei"),
                        QStringLiteral("Bitte die Eigenschaften „Versteckt“ und „System“ der Datei "
                                       "abschalten und es erneut versuchen."));
     default:
-        return Refusal(path, ErrorKind::InvalidArgument,
+        return Refused(path, ErrorKind::InvalidArgument,
                        QStringLiteral("An ihrer Stelle steht keine gewöhnliche Datei, sondern "
                                       "etwa eine Pipe oder ein Gerät"),
                        QStringLiteral("Bitte diesen Eintrag entfernen und es erneut versuchen."));
@@ -147,7 +148,7 @@ QString UnkeptText(const Unkept& unkept)
 
 // The new file would lack what let others (Apache, the group) use the old
 // one: nothing is replaced, and the message names what would be lost.
-FileError MetadataRefusal(const QString& path, const std::vector<Unkept>& unkept)
+Refusal MetadataRefusal(const QString& path, const std::vector<Unkept>& unkept)
 {
     QStringList parts;
     QString remedy = QStringLiteral("Bitte als Besitzer der Datei oder als root erneut versuchen, "
@@ -162,7 +163,7 @@ FileError MetadataRefusal(const QString& path, const std::vector<Unkept>& unkept
     }
     const int number = unkept.front().error != 0 ? unkept.front().error
                                                  : NumberOfKind(ErrorKind::NotPermitted);
-    return FileError(number, path,
+    return Refusal(number, path,
                      QStringLiteral("Die Datei „%1“ wurde nicht ersetzt, denn die neue Fassung "
                                     "bekäme nicht, was die alte hat: %2. %3")
                          .arg(Shown(path), parts.join(QStringLiteral(", ")), remedy));

@@ -13,12 +13,12 @@
 
 namespace QUASTSAMMLUNG {
 
-// A failed read or write: the system's error number, the file, and a German
-// description that names the file (or the folder at fault), the reason and
-// what the user can do.
-class FileError : public std::runtime_error {
+// What stopped a command at a file: the system's error number (or the one
+// it would give), the file, and a German description that names the file
+// (or the folder at fault), the reason and what the user can do.
+class FileProblem : public std::runtime_error {
 public:
-    FileError(int number, QString path, QString description);
+    FileProblem(int number, QString path, QString description);
     int Number() const { return number_; }
     const QString& Path() const { return path_; }
     const QString& Description() const { return description_; }
@@ -27,6 +27,21 @@ private:
     int number_;
     QString path_;
     QString description_;
+};
+
+// A read or write that the system let fail.
+class FileError : public FileProblem {
+public:
+    using FileProblem::FileProblem;
+};
+
+// A write the program declines, since it would reach outside the web root,
+// overwrite what is no plain file, lose what the old file has, or leave the
+// site unreadable to Apache. Nothing failed and nothing was changed: the
+// user can mend the cause.
+class Refusal : public FileProblem {
+public:
+    using FileProblem::FileProblem;
 };
 
 // One replace of a file inside a folder (the web root), step by step, so

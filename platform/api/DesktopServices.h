@@ -38,6 +38,15 @@ struct ProgramVersion {
     std::int16_t revision = 0;
 };
 
+// The file-open dialog's flags that the program sets, with the values the
+// Windows API gives them.
+namespace CommonDialogFlag {
+inline constexpr std::uint32_t HideReadOnly = 0x4;      // no read-only check box
+inline constexpr std::uint32_t PathMustExist = 0x800;
+inline constexpr std::uint32_t FileMustExist = 0x1000;
+inline constexpr std::uint32_t Explorer = 0x80000;      // the Explorer-style dialog
+}  // namespace CommonDialogFlag
+
 // Raised by CommonDialog::ShowOpen when the user cancels and cancelError is set.
 class DialogCancelled : public std::runtime_error {
 public:
@@ -69,8 +78,9 @@ class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
 
-    // Modal box with the program's title; returns the MsgBoxResult pressed.
-    virtual int MsgBox(const QString& text, int style) = 0;
+    // Modal box with the program's title over the window that asks (owner);
+    // a CR in the text breaks the line. Returns the MsgBoxResult pressed.
+    virtual int MsgBox(QObject* owner, const QString& text, int style) = 0;
 
     // Hands a document, web address or mailto: link to the user's default
     // program, which opens it in a normal window. Does not wait and reports

@@ -6,7 +6,8 @@ namespace SystemCalls {
 
 void IgnoreFileSizeSignal()
 {
-    std::signal(SIGXFSZ, SIG_IGN);
+    // Fails only for a signal number the system does not know.
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
 }
 
 }  // namespace SystemCalls

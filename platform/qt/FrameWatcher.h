@@ -13,6 +13,8 @@ class QWidget;
 // outer size changes by then, framed runs once. The watcher ends then, at
 // the first activation or when the window is hidden, and deletes itself.
 class FrameWatcher : public QObject {
+    Q_OBJECT
+
 public:
     FrameWatcher(QWidget* window, std::function<void()> framed);
 

@@ -2,6 +2,7 @@
 
 #include "platform/api/DesktopServices.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 
 #include <vector>
@@ -10,15 +11,17 @@ namespace {
 
 struct ButtonKind {
     QMessageBox::StandardButton button;
-    const char16_t* text;
+    const char* text;  // translated in the context "MessageBox"
     int result;
 };
 
 const std::vector<ButtonKind>& ButtonSetOf(int style)
 {
-    static const std::vector<ButtonKind> ok{{QMessageBox::Ok, u"OK", MsgBoxResult::Ok}};
-    static const std::vector<ButtonKind> yesNo{{QMessageBox::Yes, u"&Ja", MsgBoxResult::Yes},
-                                               {QMessageBox::No, u"&Nein", MsgBoxResult::No}};
+    static const std::vector<ButtonKind> ok{
+        {QMessageBox::Ok, QT_TRANSLATE_NOOP("MessageBox", "OK"), MsgBoxResult::Ok}};
+    static const std::vector<ButtonKind> yesNo{
+        {QMessageBox::Yes, QT_TRANSLATE_NOOP("MessageBox", "&Ja"), MsgBoxResult::Yes},
+        {QMessageBox::No, QT_TRANSLATE_NOOP("MessageBox", "&Nein"), MsgBoxResult::No}};
     return (style & 0x0F) == MsgBoxStyle::YesNo ? yesNo : ok;
 }
 
@@ -26,8 +29,6 @@ QMessageBox::Icon IconOf(int style)
 {
     switch (style & 0xF0) {
     case MsgBoxStyle::Critical: return QMessageBox::Critical;
-    case 32: return QMessageBox::Question;
-    case 48: return QMessageBox::Warning;
     case MsgBoxStyle::Information: return QMessageBox::Information;
     default: return QMessageBox::NoIcon;
     }
@@ -41,7 +42,7 @@ void ApplyMessageBoxStyle(QMessageBox& box, int style)
     const auto& buttons = ButtonSetOf(style);
     for (const ButtonKind& kind : buttons) {
         QAbstractButton* button = box.addButton(kind.button);
-        button->setText(QString::fromUtf16(kind.text));
+        button->setText(QCoreApplication::translate("MessageBox", kind.text));
         button->setProperty("msgBoxResult", kind.result);
     }
     // As on Windows, the first button is the default and Enter presses it;

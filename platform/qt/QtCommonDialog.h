@@ -12,9 +12,6 @@ class QWidget;
 // each time, so that nothing of an earlier opening lingers in the widget.
 class QtCommonDialog : public CommonDialog {
 public:
-    // The common dialog's flag bits that have a counterpart here.
-    static constexpr std::uint32_t FileMustExist = 0x1000;
-
     explicit QtCommonDialog(QWidget* owner) : owner_(owner) {}
 
     void SetFileName(const QString& fileName) override { fileName_ = fileName; }

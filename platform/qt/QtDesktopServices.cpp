@@ -55,9 +55,10 @@ OsVersionRecord KernelReleaseRecord(const QString& release)
     return {version.major, version.minor, version.patch, separateFieldsPlatform};
 }
 
-int QtDesktopServices::MsgBox(const QString& text, int style)
+int QtDesktopServices::MsgBox(QObject* owner, const QString& text, int style)
 {
-    QMessageBox box(QApplication::activeWindow());
+    const QWidget* widget = WidgetOf(owner);
+    QMessageBox box(widget ? widget->window() : nullptr);
     box.setWindowTitle(AppTitle());
     // The texts name paths and files, which may look like markup.
     box.setTextFormat(Qt::PlainText);

@@ -15,7 +15,7 @@ OsVersionRecord KernelReleaseRecord(const QString& release);
 // QScreen and QCoreApplication. Windows are the QWidgets passed as QObject*.
 class QtDesktopServices : public DesktopServices {
 public:
-    int MsgBox(const QString& text, int style) override;
+    int MsgBox(QObject* owner, const QString& text, int style) override;
     void ShellExecuteDocument(const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
@@ -71,7 +72,8 @@ void TestInfoCommand::secondInfoGivesNoSecondDialog()
     form1->Btn(Form1::InfoBtn)->click();
     QCOMPARE(OpenInfoForms(), QList<InfoForm*>{info});
     QCOMPARE(desktop.CallsOf(QStringLiteral("SetFormLeft")).size(), 1);
-    QVERIFY(info->AboutText().contains(QStringLiteral("2026 Zeltwerk")));
+    const auto* text = info->findChild<QLabel*>(QStringLiteral("Label"));
+    QVERIFY(text->text().contains(QStringLiteral("2026 Zeltwerk")));
 }
 
 void TestInfoCommand::closedDialogIsBuiltAfresh()
@@ -92,7 +94,8 @@ void TestInfoCommand::closedDialogIsBuiltAfresh()
     QCOMPARE(OpenInfoForms().size(), 1);
     InfoForm* second = OpenInfoForms().first();
     QVERIFY(second != first);
-    QVERIFY(second->AboutText().contains(QStringLiteral("2027 Zeltwerk")));
+    const auto* text = second->findChild<QLabel*>(QStringLiteral("Label"));
+    QVERIFY(text->text().contains(QStringLiteral("2027 Zeltwerk")));
     QCOMPARE(desktop.CallsOf(QStringLiteral("SetFormTop")).size(), 1);
     QCOMPARE(desktop.CallsOf(QStringLiteral("SetFormLeft")).size(), 1);
     QTRY_VERIFY(first.isNull());

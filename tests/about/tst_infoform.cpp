@@ -1,17 +1,16 @@
 #include "tests/support/ApplicationFont.h"
-#include "ui/about/InfoForm.h"
-#include "util/MakerInfo.h"
 #include "tests/support/PictureFit.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TextFit.h"
+#include "ui/about/InfoForm.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
-#include <QSvgRenderer>
 #include <QTest>
 
 // The ways a user closes the dialog.
@@ -22,7 +21,7 @@ Q_DECLARE_METATYPE(CloseBy)
 
 namespace {
 
-const QString Home = QString::fromLatin1(QUASTSAMMLUNG::MakerInfo::HomePage);
+const QString Home = QStringLiteral("www.zeltwerk.example");
 
 // The dialog's outer size as the stand-in reports it, in twips.
 constexpr float FormWidthTwips = 9600;
@@ -35,6 +34,13 @@ QPointer<InfoForm> ShowInfoForm(ScriptedDesktop& desktop)
     desktop.forms[form] = {0, 0, FormWidthTwips, FormHeightTwips};
     form->show();
     return form;
+}
+
+// The about text as the dialog's label holds it.
+QString AboutTextOf(const InfoForm& form)
+{
+    const auto* label = form.findChild<const QLabel*>(QStringLiteral("Label"));
+    return label ? label->text() : QStringLiteral("<kein Text>");
 }
 
 QString LastShellDocument(const ScriptedDesktop& desktop)
@@ -83,7 +89,7 @@ private slots:
     void linkButtonsOpenTheirTooltipTarget();
     void mailLinkCarriesVersionsUnescaped_data();
     void mailLinkCarriesVersionsUnescaped();
-    void logoOpensHomePage();
+    void mailWithAVersionBeyondThePackedNumberIsToldOverTheDialog();
     void closingUnloads_data();
     void closingUnloads();
     void screenReadersMeetADialog();
@@ -177,25 +183,29 @@ void TestInfoForm::everyTextFitsItsControl()
     LogTightest(*form, fits);
 }
 
-// The about text is set in Arial 9.75 pt for the reference font and grows
-// with the dialog.
+// The about text is drawn in the face the system gives for Arial, 9.75 pt
+// (13 pixels) at the reference font, and grows with the dialog.
 void TestInfoForm::aboutTextGrowsWithTheWindow()
 {
     ScriptedDesktop desktop;
+    const QString arialFace = QFontInfo(QFont(QStringLiteral("Arial"))).family();
     qreal referenceWidth = 0;
     for (qreal points : {ReferencePoints, 13.0}) {
         ApplicationFont font(points);
         QPointer<InfoForm> form = ShowInfoForm(desktop);
-        const QFont textFont = form->findChild<QLabel*>(QStringLiteral("Label"))->font();
-        QCOMPARE(textFont.family(), QStringLiteral("Arial"));
+        const QFontInfo drawn(form->findChild<QLabel*>(QStringLiteral("Label"))->font());
+        QCOMPARE(drawn.family(), arialFace);
         if (points == ReferencePoints) {
-            QCOMPARE(textFont.pointSizeF(), 9.75);
+            QCOMPARE(drawn.pixelSize(), 13);
             referenceWidth = form->width();
         } else {
             const qreal factor = form->width() / referenceWidth;
             QVERIFY2(factor > 1.3, qPrintable(QString::number(factor)));
-            QVERIFY2(std::abs(textFont.pointSizeF() / 9.75 - factor) < 0.01,
-                     qPrintable(QString::number(textFont.pointSizeF())));
+            // Whole pixels: within one of the grown size.
+            QVERIFY2(std::abs(drawn.pixelSize() - 13 * factor) < 1,
+                     qPrintable(QStringLiteral("%1 Pixel, Faktor %2")
+                                    .arg(drawn.pixelSize())
+                                    .arg(factor)));
         }
         delete form;
     }
@@ -239,19 +249,19 @@ void TestInfoForm::aboutText()
     ScriptedDesktop desktop;
     desktop.version = {2, 3, 45};
     QPointer<InfoForm> form = ShowInfoForm(desktop);
-    const QString text = form->AboutText();
+    const QString text = AboutTextOf(*form);
 
-    QCOMPARE(text.count(QLatin1Char('\r')), 14);
-    QVERIFY(!text.contains(QLatin1Char('\n')));
-    const QStringList lines = text.split(QLatin1Char('\r'));
+    QVERIFY(!text.contains(QLatin1Char('\r')));
+    const QStringList lines = text.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 15);
     for (int blank : {1, 3, 5, 7, 11, 13})
         QVERIFY2(lines[blank].isEmpty(), qPrintable(lines[blank]));
 
     QCOMPARE(lines[0], QStringLiteral(
         "Seitenlotse – ... und '404: Seite nicht gefunden' war gestern! (V2.3.45)"));
-    QVERIFY2(lines[2].contains(QStringLiteral("2026 Zeltwerk")), qPrintable(lines[2]));
-    QVERIFY(lines[4].startsWith(QStringLiteral("Seitenlotse ")));
+    QCOMPARE(lines[2],
+             QStringLiteral("Copyright © 2026–2026 Zeltwerk. Alle Rechte vorbehalten."));
+    QVERIFY(lines[4].startsWith(QStringLiteral("Seitenlotse ist Freeware: ")));
     QVERIFY(lines[6].startsWith(QStringLiteral("Gefällt Ihnen Seitenlotse? ")));
     QVERIFY(lines[6].endsWith(QStringLiteral(" Sie erhalten:")));
     for (int benefit : {8, 9, 10}) {
@@ -264,9 +274,8 @@ void TestInfoForm::aboutText()
                             "interessante Tools und Infos finden Sie auf meiner Web-Site unter ")
                  + Home);
 
-    // Shown with the line breaks the label understands.
     auto* label = form->findChild<QLabel*>(QStringLiteral("Label"));
-    QCOMPARE(label->text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
     QVERIFY(label->wordWrap());
 }
 
@@ -275,15 +284,15 @@ void TestInfoForm::yearTakenAtEachLoad()
     ScriptedDesktop desktop;
     desktop.now = QDateTime(QDate(2026, 12, 31), QTime(23, 59));
     QPointer<InfoForm> first = ShowInfoForm(desktop);
-    QVERIFY(first->AboutText().contains(QStringLiteral("2026 Zeltwerk")));
+    QVERIFY(AboutTextOf(*first).contains(QStringLiteral("2026 Zeltwerk")));
 
     // Left open over the turn of the year, it keeps what it was loaded with.
     desktop.now = QDateTime(QDate(2027, 1, 1), QTime(0, 1));
     first->show();
-    QVERIFY(first->AboutText().contains(QStringLiteral("2026 Zeltwerk")));
+    QVERIFY(AboutTextOf(*first).contains(QStringLiteral("2026 Zeltwerk")));
 
     QPointer<InfoForm> second = ShowInfoForm(desktop);
-    QVERIFY(second->AboutText().contains(QStringLiteral("2027 Zeltwerk")));
+    QVERIFY(AboutTextOf(*second).contains(QStringLiteral("2027 Zeltwerk")));
 }
 
 void TestInfoForm::placement_data()
@@ -352,27 +361,46 @@ void TestInfoForm::placedAgainByTheFrameItGets()
     QCOMPARE(PlacementCalls(desktop), calls);
 }
 
+// The link buttons and the logo: each opens the target its tooltip names,
+// or the home page for the logo, and the dialog stays open.
 void TestInfoForm::linkButtonsOpenTheirTooltipTarget_data()
 {
-    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("index");  // -1: the logo
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<Qt::CursorShape>("pointer");
     QTest::addColumn<QString>("target");
 
-    QTest::newRow("Btn(4) about the maker") << 4 << Home + QStringLiteral("/ueber_zeltwerk.htm");
-    QTest::newRow("Btn(1) home page") << 1 << Home;
-    QTest::newRow("Btn(2) registration") << 2 << Home + QStringLiteral("/register");
+    const QString browser = QStringLiteral("... startet Ihren Web-Browser mit dem Ziel ");
+    const QString about = Home + QStringLiteral("/ueber_zeltwerk.htm");
+    const QString registration = Home + QStringLiteral("/register");
+    QTest::newRow("Btn(4) about the maker") << 4 << browser + about << Qt::ArrowCursor << about;
+    QTest::newRow("Btn(1) home page") << 1 << browser + Home << Qt::ArrowCursor << Home;
+    QTest::newRow("Btn(2) registration")
+        << 2 << browser + registration << Qt::ArrowCursor << registration;
+    QTest::newRow("Image1 logo")
+        << -1
+        << QStringLiteral(
+               "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ...")
+        << Qt::BitmapCursor << Home;
 }
 
 void TestInfoForm::linkButtonsOpenTheirTooltipTarget()
 {
     QFETCH(int, index);
+    QFETCH(QString, toolTip);
+    QFETCH(Qt::CursorShape, pointer);
     QFETCH(QString, target);
 
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
-    QCOMPARE(form->Btn(index)->toolTip(),
-             QStringLiteral("... startet Ihren Web-Browser mit dem Ziel ") + target);
+    QWidget* control = index >= 0 ? form->Btn(index)
+                                  : form->findChild<QWidget*>(QStringLiteral("Image1"));
+    QVERIFY(control);
+    QCOMPARE(control->toolTip(), toolTip);
+    QCOMPARE(control->cursor().shape(), pointer);
+    QVERIFY(!QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty());
 
-    form->Btn(index)->click();
+    QTest::mouseClick(control, Qt::LeftButton);
     QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).size(), 1);
     QCOMPARE(LastShellDocument(desktop), target);
     QVERIFY(form->isVisible());
@@ -413,23 +441,23 @@ void TestInfoForm::mailLinkCarriesVersionsUnescaped()
     QVERIFY(form->isVisible());
 }
 
-void TestInfoForm::logoOpensHomePage()
+// An operating system whose version does not fit the packed number ends
+// the mail command in a message over the dialog, which stays open.
+void TestInfoForm::mailWithAVersionBeyondThePackedNumberIsToldOverTheDialog()
 {
     ScriptedDesktop desktop;
+    desktop.osVersion = {128, 0, 1, 2};
     QPointer<InfoForm> form = ShowInfoForm(desktop);
-    auto* logo = form->findChild<QLabel*>(QStringLiteral("Image1"));
-    QCOMPARE(logo->toolTip(), QStringLiteral("Klicken Sie hier, um noch mehr interessante "
-                                             "Zeltwerk-Programme kennenzulernen ..."));
-    QVERIFY(!logo->accessibleName().isEmpty());
-    QCOMPARE(logo->cursor().shape(), Qt::BitmapCursor);
-    QVERIFY(QSvgRenderer(QStringLiteral(":/pictures/logo-upright.svg")).isValid());
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    form->Btn(0)->click();
 
-    QTest::mouseClick(logo, Qt::LeftButton);
-    form->Btn(1)->click();
-    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
-    QCOMPARE(opened.size(), 2);
-    QCOMPARE(opened[0].args.value(0), Home);
-    QCOMPARE(opened[1].args.value(0), Home);
+    QVERIFY(desktop.AllAnswersUsed());
+    QVERIFY(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).isEmpty());
+    QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args,
+             (QStringList{QStringLiteral(
+                              "Der Befehl wurde wegen eines unerwarteten Fehlers abgebrochen: "
+                              "Überlauf"),
+                          QString::number(MsgBoxStyle::Critical), QStringLiteral("InfoForm")}));
     QVERIFY(form->isVisible());
 }
 

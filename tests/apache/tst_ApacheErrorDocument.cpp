@@ -235,7 +235,7 @@ private slots:
                 WriteHtaccess(root, site.page, QUASTSAMMLUNG::PathConvention::Posix());
                 break;
             case Outcome::Refused:
-                QVERIFY_THROWS_EXCEPTION(QUASTSAMMLUNG::FileError,
+                QVERIFY_THROWS_EXCEPTION(QUASTSAMMLUNG::Refusal,
                                          WriteHtaccess(root, site.page, QUASTSAMMLUNG::PathConvention::Posix()));
                 QCOMPARE(ReadBytes(root + ".htaccess"), site.oldHtaccess);
                 break;

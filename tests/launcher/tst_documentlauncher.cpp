@@ -92,11 +92,15 @@ void DocumentLauncherTest::showHtmlHelp()
             desktop.ExpectMsgBox(MsgBoxResult::Ok);
     }
 
-    ShowHtmlHelp(desktop);
+    QObject window;
+    window.setObjectName(QStringLiteral("Form1"));
+    ShowHtmlHelp(desktop, &window);
 
     QCOMPARE(Effects(desktop, prefix), effects);
-    for (const auto& call : desktop.CallsOf(QStringLiteral("MsgBox")))
+    for (const auto& call : desktop.CallsOf(QStringLiteral("MsgBox"))) {
         QCOMPARE(call.args.value(1), QString::number(MsgBoxStyle::Information));
+        QCOMPARE(call.args.value(2), QStringLiteral("Form1"));
+    }
     for (const auto& call : desktop.CallsOf(QStringLiteral("ShellExecuteDocument")))
         QVERIFY(call.args.value(0).startsWith(prefix));
     QVERIFY(desktop.AllAnswersUsed());

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/main/Form1.h"
+#include "tests/support/FixtureFiles.h"
 #include "tests/support/ScriptedDesktop.h"
+#include "ui/main/Form1.h"
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QTest>
 
@@ -45,19 +45,6 @@ inline char* toString(const WindowState& state)
 inline QString NativeJoin(const QString& folder, const QString& relative)
 {
     return QDir::toNativeSeparators(folder + QLatin1Char('/') + relative);
-}
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-inline QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<fehlt>");
 }
 
 // Picks the folder as web root and then the page in the file-open dialog.

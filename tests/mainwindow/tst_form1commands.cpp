@@ -93,6 +93,7 @@ private slots:
     void helpOpensTheHelpFileOrSaysItIsMissing_data();
     void helpOpensTheHelpFileOrSaysItIsMissing();
     void endEndsTheProgram();
+    void aFailingCommandIsToldOverTheWindow();
 
 private:
     std::optional<QTemporaryDir> sites_;
@@ -108,14 +109,14 @@ void Form1CommandsTest::init()
     other_ = sites_->filePath(QStringLiteral("meineseite2"));
     QVERIFY(QDir().mkpath(root_ + QStringLiteral("/fehler")));
     QVERIFY(QDir().mkpath(other_));
-    WriteBytes(root_ + QStringLiteral("/fehler/404.htm"), "Fehlerseite");
+    QVERIFY(PutFile(root_ + QStringLiteral("/fehler/404.htm"), "Fehlerseite"));
 }
 
 void Form1CommandsTest::typicalRunFromFirstClickToCompletion()
 {
     const QString htaccess = root_ + QStringLiteral("/.htaccess");
-    WriteBytes(htaccess, "Options -Indexes\r\nErrorDocument 404 /alt.htm\r\n"
-                         "ErrorDocument 500 /500.htm\r\n");
+    QVERIFY(PutFile(htaccess, "Options -Indexes\r\nErrorDocument 404 /alt.htm\r\n"
+                         "ErrorDocument 500 /500.htm\r\n"));
     ScriptedDesktop desktop;
     Form1 form(desktop);
     form.show();
@@ -138,7 +139,8 @@ void Form1CommandsTest::typicalRunFromFirstClickToCompletion()
         "Options -Indexes\r\nErrorDocument 500 /500.htm\r\nErrorDocument 404 /fehler/404.htm\r\n";
     QCOMPARE(ReadBytes(htaccess), expected);
     QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args,
-             (QStringList{Done, QString::number(MsgBoxStyle::Information)}));
+             (QStringList{Done, QString::number(MsgBoxStyle::Information),
+                          QStringLiteral("Form1")}));
 
     // The settings stay, so "&Start" works again at once and changes nothing more.
     QVERIFY(form.Btn(Form1::StartBtn)->isEnabled());
@@ -246,7 +248,8 @@ void Form1CommandsTest::pageChoice()
     const auto boxes = desktop.CallsOf(QStringLiteral("MsgBox"));
     QCOMPARE(boxes.size(), questions);
     for (const auto& box : boxes)
-        QCOMPARE(box.args, (QStringList{OutsideQuestion, QStringLiteral("20")}));
+        QCOMPARE(box.args,
+                 (QStringList{OutsideQuestion, QStringLiteral("20"), QStringLiteral("Form1")}));
 }
 
 void Form1CommandsTest::pageBeforeAnyWebRootAsksForTheRootFirst()
@@ -261,6 +264,7 @@ void Form1CommandsTest::pageBeforeAnyWebRootAsksForTheRootFirst()
     const auto box = desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args;
     QVERIFY2(box.value(0).contains(QStringLiteral("zuerst")), qPrintable(box.value(0)));
     QCOMPARE(box.value(1), QString::number(MsgBoxStyle::Information));
+    QCOMPARE(box.value(2), QStringLiteral("Form1"));
     QCOMPARE(StateOf(form), (WindowState{None, None, false}));
     QVERIFY(!desktop.ended);
 
@@ -301,7 +305,7 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
     const QFile::Permissions rootPermissions = QFile::permissions(root_);
     switch (cause) {
     case Cause::NoWritePermission:
-        WriteBytes(htaccess, oldText);
+        QVERIFY(PutFile(htaccess, oldText));
         QVERIFY(QFile::setPermissions(sites_->path(), QFile::permissions(sites_->path())
                                                           | QFile::ExeGroup | QFile::ReadGroup
                                                           | QFile::ExeOther | QFile::ReadOther));
@@ -341,6 +345,7 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
     else
         QVERIFY2(report.contains(QRegularExpression(QStringLiteral("Fehler \\d+"))), qPrintable(report));
     QCOMPARE(boxes[0].args.value(1), QString::number(MsgBoxStyle::Critical));
+    QCOMPARE(boxes[0].args.value(2), QStringLiteral("Form1"));
     QVERIFY(form.isVisible());
     QVERIFY(!desktop.ended);
     QCOMPARE(StateOf(form), complete);
@@ -355,7 +360,7 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
         break;
     case Cause::RootGone:
         QVERIFY(QDir().mkpath(root_ + QStringLiteral("/fehler")));
-        WriteBytes(root_ + QStringLiteral("/fehler/404.htm"), "Fehlerseite");
+        QVERIFY(PutFile(root_ + QStringLiteral("/fehler/404.htm"), "Fehlerseite"));
         break;
     }
 
@@ -380,7 +385,7 @@ void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing()
 
     const QString helpFile = root_ + QStringLiteral("/hilfe.htm");
     if (helpFileThere)
-        WriteBytes(helpFile, "<html></html>");
+        QVERIFY(PutFile(helpFile, "<html></html>"));
     ScriptedDesktop desktop;
     desktop.appPath = QDir::toNativeSeparators(root_);
     Form1 form(desktop);
@@ -398,6 +403,8 @@ void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing()
         QVERIFY(opened.isEmpty());
         QCOMPARE(MessageTexts(desktop),
                  QStringList{QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ...")});
+        QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args.value(2),
+                 QStringLiteral("Form1"));
     }
 }
 
@@ -409,6 +416,38 @@ void Form1CommandsTest::endEndsTheProgram()
     form.Btn(Form1::EndBtn)->click();
     QVERIFY(desktop.ended);
     QCOMPARE(desktop.CallsOf(QStringLiteral("EndProgram")).size(), 1);
+}
+
+namespace {
+
+// A desktop whose shell cannot take a document for lack of memory.
+class DesktopOutOfMemory : public ScriptedDesktop {
+public:
+    void ShellExecuteDocument(const QString&) override { throw std::bad_alloc(); }
+};
+
+}  // namespace
+
+// The window's commands end at the boundary: the user is told, over this
+// window, and both settings stay.
+void Form1CommandsTest::aFailingCommandIsToldOverTheWindow()
+{
+    DesktopOutOfMemory desktop;
+    Form1 form(desktop);
+    form.show();
+    ChooseRootAndPage(form, desktop, root_, QStringLiteral("fehler/404.htm"));
+    const WindowState complete = StateOf(form);
+
+    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("Image1")), Qt::LeftButton);
+
+    QVERIFY(desktop.AllAnswersUsed());
+    const auto box = desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args;
+    QVERIFY2(box.value(0).contains(QStringLiteral("Arbeitsspeicher")), qPrintable(box.value(0)));
+    QCOMPARE(box.value(1), QString::number(MsgBoxStyle::Critical));
+    QCOMPARE(box.value(2), QStringLiteral("Form1"));
+    QVERIFY(form.isVisible());
+    QCOMPARE(StateOf(form), complete);
 }
 
 QTEST_MAIN(Form1CommandsTest)

@@ -1,10 +1,12 @@
-#include "tests/support/ApplicationFont.h"
-#include "ui/main/Form1.h"
 #include "tests/mainwindow/MainWindowSteps.h"
-#include "ui/main/PathLabel.h"
+#include "tests/support/ApplicationFont.h"
+#include "tests/support/DrawnText.h"
 #include "tests/support/PictureFit.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TextFit.h"
+#include "ui/main/AccessibleMainWindow.h"
+#include "ui/main/Form1.h"
+#include "ui/main/PathLabel.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -60,6 +62,7 @@ class Form1WindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void opensWithNothingChosen();
     void windowIsFixedWithoutMaximizeButton();
     void referenceFontKeepsTheDrawnGeometry_data();
@@ -75,8 +78,8 @@ private slots:
     void pathsShowLiterally_data();
     void pathsShowLiterally();
     void captionsFontsAndPictures();
-    void screenReaderNames();
-    void screenReadersHearAFrameAndWhatEachPathButtonChooses();
+    void whatScreenReadersHear_data();
+    void whatScreenReadersHear();
     void tabRunsThroughTheSixButtonsInOrder();
     void accessKeysTriggerTheirButtons();
     void buttonGroupHoldsExactlyTheSixIndices();
@@ -84,6 +87,12 @@ private slots:
     void centredWhenFirstShownOnly();
     void centredAgainByTheFrameItGets();
 };
+
+// As the program does in main().
+void Form1WindowTest::initTestCase()
+{
+    InstallAccessibleMainWindow();
+}
 
 void Form1WindowTest::opensWithNothingChosen()
 {
@@ -253,7 +262,8 @@ void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable()
     QVERIFY(label);
     QCOMPARE(label->text(), root);
     QVERIFY(form.findChild<PathLabel*>(QStringLiteral("Users404PageLBL")));
-    const QString shown = label->ShownText();
+    const DrawnText drawn = DrawnTextOf(*label);
+    const QString& shown = drawn.text;
     if (!elided) {
         QCOMPARE(shown, root);
     } else {
@@ -266,8 +276,13 @@ void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable()
         QVERIFY2(root.endsWith(tail) && tail.endsWith(QDir::toNativeSeparators(QStringLiteral("Baeckerei Mueller/www/"))),
                  qPrintable(shown));
     }
-    QVERIFY2(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width(),
-             qPrintable(shown));
+    QVERIFY2(QRectF(label->contentsRect()).contains(drawn.rect),
+             qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                            .arg(shown)
+                            .arg(drawn.rect.x())
+                            .arg(drawn.rect.y())
+                            .arg(drawn.rect.width())
+                            .arg(drawn.rect.height())));
 
     // Screen readers and the tooltip give the whole path.
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
@@ -304,7 +319,7 @@ void Form1WindowTest::pathsShowLiterally()
     auto* label = form.findChild<PathLabel*>(QStringLiteral("LocalWebRootLBL"));
     QVERIFY(label);
     QCOMPARE(label->textFormat(), Qt::PlainText);
-    QCOMPARE(label->ShownText(), root);
+    QCOMPARE(DrawnTextOf(*label).text, root);
     QCOMPARE(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name), root);
 }
 
@@ -344,52 +359,55 @@ void Form1WindowTest::captionsFontsAndPictures()
     QVERIFY(!qobject_cast<QLabel*>(Child(form, "Image3"))->pixmap().isNull());
 }
 
-void Form1WindowTest::screenReaderNames()
+// What a screen reader announces: the window as a frame with its title,
+// each "&Pfad" button by what it chooses and, as its description, by its
+// frame's caption, the path labels by their text, which no name may hide,
+// and the pictures by a short name, the logo with its tooltip.
+void Form1WindowTest::whatScreenReadersHear_data()
 {
-    ScriptedDesktop desktop;
-    Form1 form(desktop);
-    QVERIFY(!Child(form, "Image1")->accessibleName().isEmpty());
-    QVERIFY(!Child(form, "Image3")->accessibleName().isEmpty());
-    // The labels are read by their text, which no name may hide.
-    QVERIFY(LabelOf(form, "LocalWebRootLBL")->accessibleName().isEmpty());
-    QVERIFY(LabelOf(form, "Users404PageLBL")->accessibleName().isEmpty());
-    // The two "&Pfad" buttons are told apart by their frames.
-    QCOMPARE(form.Btn(4)->accessibleDescription(),
-             qobject_cast<QGroupBox*>(Child(form, "Frame1(0)"))->title());
-    QCOMPARE(form.Btn(5)->accessibleDescription(),
-             qobject_cast<QGroupBox*>(Child(form, "Frame1(1)"))->title());
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+
+    QTest::newRow("window") << "Form1" << QAccessible::Window << "Seitenlotse" << "";
+    QTest::newRow("web root's Pfad")
+        << "Btn(4)" << QAccessible::Button << "Pfad des Web-Hauptverzeichnisses wählen"
+        << "Position des lokalen Web-Hauptverzeichnisses";
+    QTest::newRow("page's Pfad")
+        << "Btn(5)" << QAccessible::Button << "Pfad der 404-Seite wählen"
+        << "Position der Datei, die bei einem 404-Fehler angezeigt werden soll";
+    QTest::newRow("web root label") << "LocalWebRootLBL" << QAccessible::StaticText << "(kein)"
+                                    << "Position des lokalen Web-Hauptverzeichnisses";
+    QTest::newRow("page label")
+        << "Users404PageLBL" << QAccessible::StaticText << "(kein)"
+        << "Position der Datei, die bei einem 404-Fehler angezeigt werden soll";
+    QTest::newRow("picture along the left edge")
+        << "Image3" << QAccessible::Graphic << "Zierbild: Leuchtturm" << "";
+    QTest::newRow("maker's logo")
+        << "Image1" << QAccessible::Graphic << "Zeltwerk-Logo"
+        << "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ...";
 }
 
-// What a screen reader announces: the window as a frame with its title,
-// each "&Pfad" button by its caption and what it chooses, and the
-// decorative picture by a short name.
-void Form1WindowTest::screenReadersHearAFrameAndWhatEachPathButtonChooses()
+void Form1WindowTest::whatScreenReadersHear()
 {
+    QFETCH(QString, control);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
     ScriptedDesktop desktop;
     Form1 form(desktop);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
-    QVERIFY(window);
-    QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Seitenlotse"));
-
-    const QList<std::pair<int, QString>> pathButtons{
-        {Form1::ChooseWebRootBtn, QStringLiteral("Pfad des Web-Hauptverzeichnisses wählen")},
-        {Form1::Choose404PageBtn, QStringLiteral("Pfad der 404-Seite wählen")}};
-    for (const auto& [index, name] : pathButtons) {
-        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form.Btn(index));
-        QVERIFY(button);
-        QCOMPARE(button->role(), QAccessible::Button);
-        QCOMPARE(button->text(QAccessible::Name), name);
-    }
-
-    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Child(form, "Image3"));
-    QVERIFY(picture);
-    const QString pictureName = picture->text(QAccessible::Name);
-    QVERIFY(!pictureName.isEmpty());
-    QVERIFY2(pictureName.split(u' ').size() <= 3, qPrintable(pictureName));
+    QObject* object = control == form.objectName() ? &form : Child(form, qPrintable(control));
+    QVERIFY(object);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), role);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->text(QAccessible::Description), description);
 }
 
 void Form1WindowTest::tabRunsThroughTheSixButtonsInOrder()

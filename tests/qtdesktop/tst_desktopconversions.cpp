@@ -55,8 +55,8 @@ void DesktopConversionsTest::shellTargetUrl()
 void DesktopConversionsTest::makersPagesOpenOverHttps()
 {
     using namespace QUASTSAMMLUNG::MakerInfo;
-    for (const char* page : {HomePage, RegistrationPage, AboutMakerPage}) {
-        const QUrl url = ShellTargetUrl(QString::fromLatin1(page));
+    for (const QString& page : {HomePage, RegistrationPage, AboutMakerPage}) {
+        const QUrl url = ShellTargetUrl(page);
         QCOMPARE(url.scheme(), QStringLiteral("https"));
         QCOMPARE(url.host(), QStringLiteral("www.zeltwerk.example"));
     }

@@ -1,5 +1,6 @@
-#include "tests/support/FixtureFiles.h"
 #include "platform/qt/QtDesktopServices.h"
+#include "program/ProgramInfo.h"
+#include "tests/support/FixtureFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -84,6 +85,7 @@ private slots:
     void messageBox();
     void messageBoxShowsMarkupLiterally_data();
     void messageBoxShowsMarkupLiterally();
+    void messageBoxOverTheWindowThatAsks();
     void folderBrowser();
     void fileOpenDialogShowsItsSettings();
     void fileOpenDialogStaysInsideTheSite();
@@ -143,14 +145,15 @@ void QtDesktopServicesTest::messageBox()
         QTest::keyClick(box, key.key(), key.keyboardModifiers());
     });
 
-    const int pressed = desktop_.MsgBox(QStringLiteral("Erste Zeile.\r\rZweite Zeile."), style);
+    const int pressed =
+        desktop_.MsgBox(nullptr, QStringLiteral("Erste Zeile.\r\rZweite Zeile."), style);
 
     QCOMPARE(title, QStringLiteral("Seitenlotse"));
     QCOMPARE(text, QStringLiteral("Erste Zeile.\n\nZweite Zeile."));
     QCOMPARE(shownIcon, icon);
     QCOMPARE(shownButtons, buttons);
     QCOMPARE(shownDefault, defaultButton);
-    QTRY_COMPARE(pressed, result);
+    QCOMPARE(pressed, result);
 }
 
 void QtDesktopServicesTest::messageBoxShowsMarkupLiterally_data()
@@ -178,9 +181,30 @@ void QtDesktopServicesTest::messageBoxShowsMarkupLiterally()
             || (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
         QTest::keyClick(modal, Qt::Key_Return);
     });
-    desktop_.MsgBox(text, 16);
+    desktop_.MsgBox(nullptr, text, 16);
     QCOMPARE(shown, text);
     QVERIFY(plain);
+}
+
+// Asked by a control of one window while another window is active, the box
+// stands over the window that asks.
+void QtDesktopServicesTest::messageBoxOverTheWindowThatAsks()
+{
+    QWidget asking;
+    auto* button = new QPushButton(QStringLiteral("&Start"), &asking);
+    QWidget active;
+    asking.show();
+    active.show();
+    QApplication::setActiveWindow(&active);
+    QVERIFY(QTest::qWaitForWindowActive(&active));
+
+    QWidget* parent = nullptr;
+    WhenModal([&](QWidget* modal) {
+        parent = modal->parentWidget();
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    desktop_.MsgBox(button, QStringLiteral("Fertig: Alle Eintragungen abgeschlossen."), 64);
+    QCOMPARE(parent, &asking);
 }
 
 void QtDesktopServicesTest::folderBrowser()
@@ -308,33 +332,34 @@ void QtDesktopServicesTest::fileOpenDialogCancel()
     QCOMPARE(dialog->FileName(), QStringLiteral("/fehler/404.htm"));
 }
 
+// The offscreen platform's screen: 800 x 800 pixels at 96 dpi, 15 twips to
+// the pixel; it frames a window with a border of 2 pixels all round.
 void QtDesktopServicesTest::screenAndWindowsInTwips()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const float perPixel = 1440.0f / static_cast<float>(screen->logicalDotsPerInchX());
-    QCOMPARE(desktop_.TwipsPerPixelX(), perPixel);
-    QCOMPARE(desktop_.ScreenWidth(), static_cast<float>(screen->geometry().width()) * perPixel);
-    QCOMPARE(desktop_.ScreenHeight(),
-             static_cast<float>(screen->geometry().height()) * desktop_.TwipsPerPixelY());
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
+    QCOMPARE(desktop_.TwipsPerPixelX(), 15.0f);
+    QCOMPARE(desktop_.TwipsPerPixelY(), 15.0f);
+    QCOMPARE(desktop_.ScreenWidth(), 12000.0f);
+    QCOMPARE(desktop_.ScreenHeight(), 12000.0f);
 
     QWidget window;
     window.setFixedSize(200, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(desktop_.FormWidth(&window),
-             static_cast<float>(window.frameGeometry().width()) * perPixel);
-    QCOMPARE(desktop_.FormHeight(&window),
-             static_cast<float>(window.frameGeometry().height()) * desktop_.TwipsPerPixelY());
-    desktop_.SetFormLeft(&window, 100 * perPixel);
-    desktop_.SetFormTop(&window, 40 * desktop_.TwipsPerPixelY());
-    QCOMPARE(window.pos(), screen->geometry().topLeft() + QPoint(100, 40));
+    QCOMPARE(desktop_.FormWidth(&window), 3060.0f);   // 2 + 200 + 2 pixels
+    QCOMPARE(desktop_.FormHeight(&window), 1560.0f);  // 2 + 100 + 2 pixels
+    desktop_.SetFormLeft(&window, 1500);
+    desktop_.SetFormTop(&window, 600);
+    QCOMPARE(window.pos(), QPoint(100, 40));
 }
 
 void QtDesktopServicesTest::programFacts()
 {
     QCOMPARE(desktop_.AppTitle(), QStringLiteral("Seitenlotse"));
+    // The version the build was made with, in the order of its text.
     const ProgramVersion version = desktop_.AppVersion();
-    QCOMPARE(QList<int>({version.major, version.minor, version.revision}), QList<int>({1, 0, 102}));
+    QCOMPARE(QStringLiteral("%1.%2.%3").arg(version.major).arg(version.minor).arg(version.revision),
+             QString::fromLatin1(ProgramInfo::Version));
     QCOMPARE(desktop_.AppPath(), QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
     QVERIFY(!desktop_.AppPath().endsWith(QDir::separator()));
     QVERIFY(desktop_.ReadOsVersion().majorVersion > 0);

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         return 2;
     try {
         WriteHtaccess(webRoot, page, QUASTSAMMLUNG::PathConvention::Posix());
-    } catch (const QUASTSAMMLUNG::FileError& error) {
+    } catch (const QUASTSAMMLUNG::FileProblem& error) {
         // The message was made under the limit; printing it need not be.
         ::setrlimit(RLIMIT_AS, &before);
         std::fputs(error.Description().toUtf8().constData(), stdout);

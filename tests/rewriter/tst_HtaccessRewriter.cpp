@@ -3,6 +3,7 @@
 #include "core/HtaccessRewrite.h"
 #include "util/WholeFile.h"
 
+#include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/LineOfLength.h"
 #include "tests/support/PagePathOfLength.h"
@@ -182,17 +183,6 @@ QString Shown(const std::optional<QByteArray>& bytes)
 QString PageFile(const QTemporaryDir& root, QString page, PathConvention convention)
 {
     return root.filePath(SlashedPagePath(page, convention).mid(1));
-}
-
-template <typename Call>
-QUASTSAMMLUNG::FileError ExpectError(const Call& call)
-{
-    try {
-        call();
-    } catch (const QUASTSAMMLUNG::FileError& error) {
-        return error;
-    }
-    return QUASTSAMMLUNG::FileError(0, {}, QStringLiteral("kein Fehler gemeldet"));
 }
 
 #ifdef Q_OS_LINUX
@@ -587,8 +577,8 @@ private slots:
         const QString path = root.filePath(".htaccess");
         QVERIFY(PutFile(path, old));
 
-        const QUASTSAMMLUNG::FileError error =
-            ExpectError([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error =
+            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
         QCOMPARE(error.Path(), path);
         QVERIFY2(error.Description().contains(QDir::toNativeSeparators(path)), qPrintable(error.Description()));
         QVERIFY2(error.Description().contains(reason), qPrintable(error.Description()));
@@ -610,8 +600,8 @@ private slots:
         const QString page = '/' + QFileInfo(QFile::decodeName(latin1Name)).fileName();
         QVERIFY(page.contains(QChar::ReplacementCharacter));
 
-        const QUASTSAMMLUNG::FileError error =
-            ExpectError([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error =
+            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
         const bool written = QFile::exists(root.filePath(".htaccess"));
         // Qt cannot name the file to remove it with the folder.
         QCOMPARE(::unlink(latin1Name.constData()), 0);
@@ -632,8 +622,8 @@ private slots:
         QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
         QVERIFY(QFile::link(foreign, root.filePath(".htaccess")));
 
-        const QUASTSAMMLUNG::FileError error =
-            ExpectError([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error =
+            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
         QVERIFY2(error.Description().contains("außerhalb"), qPrintable(error.Description()));
         QCOMPARE(ReadBytes(foreign), foreignBytes);
         QCOMPARE(QFileInfo(root.filePath(".htaccess")).symLinkTarget(), foreign);
@@ -658,8 +648,8 @@ private slots:
 
         const qint64 before = BytesReadByThisProcess();
         QVERIFY(before > 0);
-        const QUASTSAMMLUNG::FileError error =
-            ExpectError([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error = ExpectError<QUASTSAMMLUNG::Refusal>(
+            [&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
         const qint64 read = BytesReadByThisProcess() - before;
         QVERIFY2(error.Description().contains("außerhalb"), qPrintable(error.Description()));
         QVERIFY2(read < HtaccessPieceSize, qPrintable(QString::number(read)));
@@ -837,8 +827,8 @@ private slots:
         const QString path = root.filePath(".htaccess");
         QVERIFY(QDir(root.path()).mkdir(".htaccess"));
 
-        const QUASTSAMMLUNG::FileError error =
-            ExpectError([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error =
+            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
 #ifdef Q_OS_WIN
         QCOMPARE(error.Number(), 5);  // ERROR_ACCESS_DENIED
 #else

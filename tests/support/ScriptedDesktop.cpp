@@ -124,9 +124,10 @@ std::optional<ScriptedDesktop::Answer> ScriptedDesktop::TakeAnswer(Prompt prompt
     return answer;
 }
 
-int ScriptedDesktop::MsgBox(const QString& text, int style)
+int ScriptedDesktop::MsgBox(QObject* owner, const QString& text, int style)
 {
-    Record(QStringLiteral("MsgBox"), {text, QString::number(style)});
+    Record(QStringLiteral("MsgBox"),
+           {text, QString::number(style), owner ? owner->objectName() : QString()});
     const auto answer = TakeAnswer(Prompt::MsgBox, text);
     return answer ? answer->button : MsgBoxResult::No;
 }

@@ -16,6 +16,8 @@ class ScriptedDesktop : public DesktopServices {
 public:
     struct Call {
         QString kind;  // "MsgBox", "ShellExecuteDocument", "CommonDialog.SetFlags", ...
+        // A window passed along is named by its object name; a message box
+        // gives its text, its style and then its owner.
         QStringList args;
     };
 
@@ -55,7 +57,7 @@ public:
     QHash<QObject*, FormTwips> forms;
     bool ended = false;
 
-    int MsgBox(const QString& text, int style) override;
+    int MsgBox(QObject* owner, const QString& text, int style) override;
     void ShellExecuteDocument(const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;

@@ -1,5 +1,7 @@
 #include "tests/support/TextFit.h"
 
+#include "tests/support/DrawnText.h"
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
@@ -61,21 +63,14 @@ TextFit PushButtonFit(const QPushButton& button)
             button.fontMetrics().boundingRect(room, flags, button.text())};
 }
 
-// A framed label indents its text by half an "x", as QLabel does.
-TextFit LabelFit(const QLabel& label)
+// A label's text as it draws it, wrapped, indented or elided, inside its
+// frame and margin.
+TextFit LabelFit(QLabel& label)
 {
-    QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(),
-                                               -label.margin());
-    int indent = label.indent();
-    if (indent < 0 && label.frameWidth() > 0)
-        indent = label.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - label.margin();
-    if (indent > 0 && (label.alignment() & Qt::AlignLeft))
-        room.setLeft(room.left() + indent);
-    int flags = int(label.alignment());
-    if (label.wordWrap())
-        flags |= Qt::TextWordWrap;
-    return {label.objectName(), label.text(), room,
-            label.fontMetrics().boundingRect(room, flags, label.text())};
+    const QRect room = label.contentsRect().adjusted(label.margin(), label.margin(),
+                                                     -label.margin(), -label.margin());
+    const DrawnText drawn = DrawnTextOf(label);
+    return {label.objectName(), drawn.text, room, drawn.rect.toAlignedRect()};
 }
 
 }  // namespace
@@ -104,15 +99,14 @@ QString TextFit::Describe() const
 QList<TextFit> TextFitsOf(const QWidget& window)
 {
     QList<TextFit> fits;
-    for (const QWidget* control : window.findChildren<QWidget*>()) {
+    for (QWidget* control : window.findChildren<QWidget*>()) {
         if (const auto* box = qobject_cast<const QGroupBox*>(control))
             fits.append(GroupBoxFit(*box));
         else if (const auto* tool = qobject_cast<const QToolButton*>(control))
             fits.append(ToolButtonFit(*tool));
         else if (const auto* push = qobject_cast<const QPushButton*>(control))
             fits.append(PushButtonFit(*push));
-        else if (const auto* label = qobject_cast<const QLabel*>(control);
-                 label && !label->text().isEmpty())
+        else if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
             fits.append(LabelFit(*label));
     }
     return fits;

@@ -25,7 +25,7 @@ struct TextFit {
 };
 
 // Every control of the window that shows a text: frame captions, buttons
-// and labels (a label's text as it is set).
+// and labels (a label's text as it draws it).
 QList<TextFit> TextFitsOf(const QWidget& window);
 
 // The descriptions of the texts that do not fit; empty when all fit.

@@ -1,5 +1,6 @@
 #include "util/WholeFile.h"
 
+#include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 
 #include <QDir>
@@ -94,14 +95,9 @@ private:
     QString web_;
     QString htaccess_;
 
-    FileError ExpectWriteError(const QByteArray& bytes)
+    FileProblem ExpectWriteError(const QByteArray& bytes)
     {
-        try {
-            WriteWholeFile(htaccess_, web_, bytes);
-        } catch (const FileError& error) {
-            return error;
-        }
-        return FileError(0, htaccess_, "kein Fehler gemeldet");
+        return ExpectError([&] { WriteWholeFile(htaccess_, web_, bytes); });
     }
 
     // A file with something of everything a replace keeps: another owner
@@ -188,7 +184,7 @@ private slots:
         if (!unnamedFiles)
             injection_.withoutUnnamedFiles();
         injection_.fail(qPrintable(call), EIO, QFile::encodeName(web_).constData(), 0);
-        const FileError error = ExpectWriteError(QByteArray(100000, 'x'));
+        const FileProblem error = ExpectWriteError(QByteArray(100000, 'x'));
         injection_.clear();
 
         QCOMPARE(error.Number(), EIO);
@@ -205,7 +201,7 @@ private slots:
     {
         PutOldFile();
         injection_.fail("fsync", EIO, QFile::encodeName(web_).constData(), 1);
-        const FileError error = ExpectWriteError("neu");
+        const FileProblem error = ExpectWriteError("neu");
         injection_.clear();
 
         QCOMPARE(error.Number(), EIO);
@@ -303,7 +299,7 @@ private slots:
         const QString targetPath = base.filePath(target);
 
         injection_.withoutOpenat2();
-        const FileError error = ExpectWriteError("neu");
+        const FileProblem error = ExpectWriteError("neu");
         injection_.clear();
 
         QCOMPARE(error.Number(), refusal);

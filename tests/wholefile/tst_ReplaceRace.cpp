@@ -217,7 +217,7 @@ private slots:
                 try {
                     QUASTSAMMLUNG::WriteWholeFile(htaccess, web, "neu " + QByteArray::number(run));
                     ++replaced;
-                } catch (const QUASTSAMMLUNG::FileError&) {
+                } catch (const QUASTSAMMLUNG::FileProblem&) {
                     ++refused;
                 }
                 swapper.Stop();

@@ -1,4 +1,5 @@
 #include "platform/system/FileSizeSignal.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/UnprivilegedScope.h"
 #include "util/SystemErrorText.h"
@@ -186,19 +187,14 @@ private:
         QCOMPARE(entries, QStringList {name});
     }
 
-    FileError ExpectWriteError(const QString& path, const QByteArray& bytes)
+    FileProblem ExpectWriteError(const QString& path, const QByteArray& bytes)
     {
         return ExpectWriteError(path, dir_.path(), bytes);
     }
 
-    FileError ExpectWriteError(const QString& path, const QString& within, const QByteArray& bytes)
+    FileProblem ExpectWriteError(const QString& path, const QString& within, const QByteArray& bytes)
     {
-        try {
-            WriteWholeFile(path, within, bytes);
-        } catch (const FileError& error) {
-            return error;
-        }
-        return FileError(0, path, "kein Fehler gemeldet");
+        return ExpectError([&] { WriteWholeFile(path, within, bytes); });
     }
 
 private slots:
@@ -271,7 +267,7 @@ private slots:
         QVERIFY(!FileExists(QString()));
         QVERIFY(!FileExists(QString(5000, QChar(u'x'))));
         QVERIFY(!FileExists(htaccess_ + QChar(u'\0') + "x"));
-        QVERIFY_THROWS_EXCEPTION(FileError, ReadWholeFile(htaccess_ + QChar(u'\0') + "x"));
+        QVERIFY_THROWS_EXCEPTION(FileProblem, ReadWholeFile(htaccess_ + QChar(u'\0') + "x"));
         QCOMPARE(ReadBytes(htaccess_), "da");
     }
 
@@ -413,7 +409,7 @@ private slots:
                 scope.emplace(QStringList {},
                               writer == "outsider" ? std::vector<gid_t> {} : std::vector<gid_t> {WwwData()});
             WriteWholeFile(htaccess_, dir_.path(), "neu");
-        } catch (const FileError& failure) {
+        } catch (const FileProblem& failure) {
             error = failure.Description();
         }
 
@@ -450,7 +446,7 @@ private slots:
         try {
             const UnprivilegedScope unprivileged({dir_.path(), htaccess_});
             WriteWholeFile(htaccess_, dir_.path(), "neu");
-        } catch (const FileError& error) {
+        } catch (const FileProblem& error) {
             QFAIL(qPrintable(error.Description()));
         }
         QCOMPARE(ReadBytes(htaccess_), "neu");
@@ -535,7 +531,7 @@ private slots:
         const QByteArray before = ReadBytes(targetPath);
 
         if (refused) {
-            const FileError error = ExpectWriteError(path, folder, "neu");
+            const FileProblem error = ExpectWriteError(path, folder, "neu");
             QCOMPARE(error.Number(), EPERM);
             QCOMPARE(error.Description(),
                      "Die Datei „" + path + "“ konnte nicht geschrieben werden: Sie verweist auf „"
@@ -618,7 +614,7 @@ private slots:
         const QStringList entries = EntriesOf(dir_.path());
 
         ::alarm(30);
-        const FileError error = ExpectWriteError(htaccess_, "neu");
+        const FileProblem error = ExpectWriteError(htaccess_, "neu");
         const bool found = FileExists(htaccess_);
         // A read follows links freely; too many are its own error.
         const QByteArray read = number == ELOOP ? QByteArray() : ReadWholeFile(htaccess_);
@@ -764,7 +760,7 @@ private slots:
 
         const QByteArray old("Options -Indexes\r\nErrorDocument 404 /alt.htm");
         QVERIFY(PutFile(htaccess_, old));
-        FileError error(0, {}, {});
+        FileProblem error(0, {}, {});
         {
             const FileSizeLimit sizeLimit(static_cast<rlim_t>(limit));
             error = ExpectWriteError(htaccess_, QByteArray(size, 'x'));
@@ -811,7 +807,7 @@ private slots:
         QVERIFY(PutFile(htaccess_, old));
         ChangeMode(htaccess_, static_cast<mode_t>(mode));
         ChangeMode(dir_.path(), 0555);
-        FileError error(0, {}, {});
+        FileProblem error(0, {}, {});
         {
             const UnprivilegedScope unprivileged({htaccess_});
             error = ExpectWriteError(htaccess_, "neu");
@@ -843,7 +839,7 @@ private slots:
         ChangeOwner(htaccess_, Daemon(), UnprivilegedScope::NoGroup);
         ChangeMode(htaccess_, 0666);
         ChangeMode(dir_.path(), 01777);
-        FileError error(0, {}, {});
+        FileProblem error(0, {}, {});
         {
             const UnprivilegedScope unprivileged;
             error = ExpectWriteError(htaccess_, "neu");
@@ -893,7 +889,7 @@ private slots:
     {
         const QString path = dir_.filePath("weg/.htaccess");
         QCOMPARE(ReadWholeFile(path), QByteArray());
-        const FileError error = ExpectWriteError(path, "neu");
+        const FileProblem error = ExpectWriteError(path, "neu");
         QCOMPARE(error.Number(), ENOENT);
         QVERIFY2(error.Description().contains(path), qPrintable(error.Description()));
         QVERIFY(!QFileInfo::exists(dir_.filePath("weg")));
@@ -908,7 +904,7 @@ private slots:
             const UnprivilegedScope unprivileged;
             ReadWholeFile(htaccess_);
             QFAIL("reading an unreadable file gave no error");
-        } catch (const FileError& error) {
+        } catch (const FileProblem& error) {
             QCOMPARE(error.Number(), EACCES);
             QCOMPARE(error.Description(),
                      QString("Die Datei „%1“ konnte nicht gelesen werden: Keine Berechtigung "

@@ -60,7 +60,7 @@ private:
         try {
             RewriteToPage();
             QFAIL("a file the file test does not see was written");
-        } catch (const FileError& error) {
+        } catch (const FileProblem& error) {
             QCOMPARE(error.Number(), static_cast<int>(ERROR_ACCESS_DENIED));
             QVERIFY2(error.Description().contains(reason), qPrintable(error.Description()));
         }
@@ -153,7 +153,7 @@ private slots:
 
         try {
             RewriteToPage();
-        } catch (const FileError& error) {
+        } catch (const FileProblem& error) {
             QFAIL(qPrintable(error.Description()));
         }
 
@@ -193,7 +193,7 @@ private slots:
             bool failed = false;
             try {
                 WriteWholeFile(htaccess, root_, QByteArray("neu"));
-            } catch (const FileError& error) {
+            } catch (const FileProblem& error) {
                 failed = true;
                 QCOMPARE(error.Path(), htaccess);
             }
@@ -252,7 +252,7 @@ private slots:
         }
         try {
             RewriteToPage();
-        } catch (const FileError& error) {
+        } catch (const FileProblem& error) {
             QFAIL(qPrintable(error.Description()));
         }
         QVERIFY(AttributesOf(htaccess) & FILE_ATTRIBUTE_REPARSE_POINT);

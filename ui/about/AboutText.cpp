@@ -4,52 +4,54 @@
 #include "util/MakerInfo.h"
 #include "util/VersionTexts.h"
 
+#include <QCoreApplication>
 #include <QStringList>
-
-namespace {
-
-const QString Slogan = QStringLiteral("... und '404: Seite nicht gefunden' war gestern!");
-const QString NoticeLeadIn = QStringLiteral("Copyright © 2026–");
-const QString NoticeByline = QStringLiteral(" Zeltwerk. Alle Rechte vorbehalten.");
-const QString TermsOfUse = QStringLiteral(
-    " ist Freeware: Sie dürfen das Programm privat kostenlos nutzen und unverändert an "
-    "Freunde und Bekannte weitergeben. Für den Einsatz in Firmen und Behörden fragen Sie "
-    "bitte vorher bei mir nach.");
-const QString RegistrationInvitation = QStringLiteral(
-    "? Dann registrieren Sie sich doch freiwillig bei Zeltwerk – so sichern Sie sich meine "
-    "Unterstützung. ");
-const QStringList Benefits = {
-    QStringLiteral("Schnelle Hilfe per E-Mail, wenn einmal etwas nicht klappt."),
-    QStringLiteral("Kostenlose Sonderversionen mit zusätzlichen Funktionen."),
-    QStringLiteral("Neue Versionen per E-Mail, noch am Tag ihres Erscheinens."),
-};
-const QString Appeal = QStringLiteral(
-    "Bitte verlassen Sie sich nicht darauf, dass sich schon die anderen Nutzer registrieren "
-    "werden – jede einzelne Registrierung zählt.");
-const QString ClosingLine = QStringLiteral(
-    "Verbesserungsvorschläge sind mir immer gern willkommen. Weitere interessante Tools und "
-    "Infos finden Sie auf meiner Web-Site unter ");
-
-const QString LineBreak = QStringLiteral("\r");
-const QString BlankLine = QStringLiteral("\r\r");
-
-}  // namespace
 
 QString BuildAboutText(DesktopServices& desktop)
 {
     using namespace QUASTSAMMLUNG;
     const QString name = desktop.AppTitle();
 
+    const QStringList benefits = {
+        QCoreApplication::translate("AboutText",
+                                    "Schnelle Hilfe per E-Mail, wenn einmal etwas nicht klappt."),
+        QCoreApplication::translate("AboutText",
+                                    "Kostenlose Sonderversionen mit zusätzlichen Funktionen."),
+        QCoreApplication::translate("AboutText",
+                                    "Neue Versionen per E-Mail, noch am Tag ihres Erscheinens."),
+    };
     QStringList benefitLines;
-    for (const QString& benefit : Benefits)
+    for (const QString& benefit : benefits)
         benefitLines.append(QStringLiteral("  • ") + benefit);
 
-    return name + QStringLiteral(" – ") + Slogan + GetAppVersionText(desktop) + BlankLine
-        + NoticeLeadIn + desktop.Now().toString(QStringLiteral("yyyy")) + NoticeByline + BlankLine
-        + name + TermsOfUse + BlankLine
-        + QStringLiteral("Gefällt Ihnen ") + name + RegistrationInvitation
-        + QStringLiteral("Sie erhalten:") + BlankLine
-        + benefitLines.join(LineBreak) + BlankLine
-        + Appeal + BlankLine
-        + ClosingLine + QString::fromLatin1(MakerInfo::HomePage);
+    const QStringList paragraphs = {
+        QCoreApplication::translate("AboutText",
+                                    "%1 – ... und '404: Seite nicht gefunden' war gestern!%2")
+            .arg(name, GetAppVersionText(desktop)),
+        QCoreApplication::translate("AboutText",
+                                    "Copyright © 2026–%1 Zeltwerk. Alle Rechte vorbehalten.")
+            .arg(desktop.Now().toString(QStringLiteral("yyyy"))),
+        QCoreApplication::translate(
+            "AboutText",
+            "%1 ist Freeware: Sie dürfen das Programm privat kostenlos nutzen und unverändert an "
+            "Freunde und Bekannte weitergeben. Für den Einsatz in Firmen und Behörden fragen Sie "
+            "bitte vorher bei mir nach.")
+            .arg(name),
+        QCoreApplication::translate(
+            "AboutText",
+            "Gefällt Ihnen %1? Dann registrieren Sie sich doch freiwillig bei Zeltwerk – so "
+            "sichern Sie sich meine Unterstützung. Sie erhalten:")
+            .arg(name),
+        benefitLines.join(QLatin1Char('\n')),
+        QCoreApplication::translate(
+            "AboutText",
+            "Bitte verlassen Sie sich nicht darauf, dass sich schon die anderen Nutzer "
+            "registrieren werden – jede einzelne Registrierung zählt."),
+        QCoreApplication::translate(
+            "AboutText",
+            "Verbesserungsvorschläge sind mir immer gern willkommen. Weitere interessante Tools "
+            "und Infos finden Sie auf meiner Web-Site unter %1")
+            .arg(MakerInfo::HomePage),
+    };
+    return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -1,15 +1,15 @@
 #include "ui/about/InfoForm.h"
 
-#include "ui/about/AboutText.h"
 #include "platform/api/DesktopServices.h"
-#include "util/DocumentLauncher.h"
-#include "ui/FittedPicture.h"
-#include "util/MakerInfo.h"
 #include "ui/MakerLogo.h"
 #include "ui/TwipsLayout.h"
+#include "ui/about/AboutText.h"
+#include "ui/about/WrappingButton.h"
+#include "util/CommandBoundary.h"
+#include "util/DocumentLauncher.h"
+#include "util/MakerInfo.h"
 #include "util/VersionTexts.h"
 #include "util/WindowPlacement.h"
-#include "ui/about/WrappingButton.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -29,28 +29,25 @@ constexpr int AboutMakerButton = 4;
 // Index, caption and position in twips of each button, in tab order.
 struct ButtonLayout {
     int index;
-    const char16_t* caption;
+    const char* caption;  // translated in the context "InfoForm"
     QRect twips;
 };
 
 const ButtonLayout Buttons[] = {
-    {AboutMakerButton, u"&Wer ist Zeltwerk?", {1140, 5700, 1275, 555}},
-    {MailButton, u"&Mail an Zeltwerk schreiben", {2490, 5700, 1575, 555}},
-    {HomePageButton, u"Die Startseite von &Zeltwerk öffnen", {4140, 5700, 1695, 555}},
-    {RegistrationButton, u"Zur &Registrierung bei Zeltwerk gehen", {5910, 5700, 1995, 555}},
-    {CloseButton, u"Fenster &schliessen", {8190, 5700, 1125, 555}},
+    {AboutMakerButton, QT_TRANSLATE_NOOP("InfoForm", "&Wer ist Zeltwerk?"),
+     {1140, 5700, 1275, 555}},
+    {MailButton, QT_TRANSLATE_NOOP("InfoForm", "&Mail an Zeltwerk schreiben"),
+     {2490, 5700, 1575, 555}},
+    {HomePageButton, QT_TRANSLATE_NOOP("InfoForm", "Die Startseite von &Zeltwerk öffnen"),
+     {4140, 5700, 1695, 555}},
+    {RegistrationButton, QT_TRANSLATE_NOOP("InfoForm", "Zur &Registrierung bei Zeltwerk gehen"),
+     {5910, 5700, 1995, 555}},
+    {CloseButton, QT_TRANSLATE_NOOP("InfoForm", "Fenster &schliessen"), {8190, 5700, 1125, 555}},
 };
 
 // Screens this small or smaller get the dialog in their top-left corner.
 constexpr float SmallScreenWidth = 640;
 constexpr float SmallScreenHeight = 480;
-
-const QString BrowserTip = QStringLiteral("... startet Ihren Web-Browser mit dem Ziel ");
-
-QString Latin1(const char* text)
-{
-    return QString::fromLatin1(text);
-}
 
 }  // namespace
 
@@ -75,11 +72,10 @@ void InfoForm::BuildControls()
     const TwipsLayout layout(font());
     setFixedSize(layout.Size(9390, 6360));
 
-    auto* image1 = new MakerLogo(this);
-    image1->setGeometry(layout.Place({90, 120, 915, 6135}));
-    image1->setPixmap(FittedPicture(QStringLiteral(":/pictures/logo-upright.svg"), image1->size(),
-                                    devicePixelRatioF()));
-    connect(image1, &MakerLogo::clicked, this, [this] { OpenMakerHomePage(desktop_); });
+    auto* image1 = new MakerLogo(QStringLiteral(":/pictures/logo-upright.svg"),
+                                 layout.Place({90, 120, 915, 6135}), this);
+    connect(image1, &MakerLogo::clicked, this,
+            [this] { RunCommand(desktop_, this, [this] { OpenMakerHomePage(desktop_); }); });
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label"));
@@ -100,7 +96,7 @@ void InfoForm::BuildControls()
 
     QWidget* previous = nullptr;
     for (const ButtonLayout& place : Buttons) {
-        auto* button = new WrappingButton(QString::fromUtf16(place.caption), this);
+        auto* button = new WrappingButton(tr(place.caption), this);
         button->setObjectName(QStringLiteral("Btn"));
         button->setGeometry(layout.Place(place.twips));
         btn_.addButton(button, place.index);
@@ -108,7 +104,7 @@ void InfoForm::BuildControls()
             setTabOrder(previous, button);
         previous = button;
     }
-    Btn(CloseButton)->setToolTip(QStringLiteral("... bringt Sie zurück zum Programm"));
+    Btn(CloseButton)->setToolTip(tr("... bringt Sie zurück zum Programm"));
     Btn(AboutMakerButton)->setFocus();
     connect(&btn_, &QButtonGroup::idClicked, this, &InfoForm::OnBtnClick);
 }
@@ -129,17 +125,17 @@ void InfoForm::Load()
     // Framed only now, the dialog is placed again by its outer size.
     desktop_.WhenFramed(this, [this] { PlaceOnScreen(); });
 
-    Btn(AboutMakerButton)->setToolTip(BrowserTip + Latin1(MakerInfo::AboutMakerPage));
+    const QString browserTip = tr("... startet Ihren Web-Browser mit dem Ziel %1");
+    Btn(AboutMakerButton)->setToolTip(browserTip.arg(MakerInfo::AboutMakerPage));
     Btn(MailButton)->setToolTip(
-        QStringLiteral("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter ''")
-        + Latin1(MakerInfo::SupportMail) + QStringLiteral("''"));
-    Btn(HomePageButton)->setToolTip(BrowserTip + Latin1(MakerInfo::HomePage));
-    Btn(RegistrationButton)->setToolTip(BrowserTip + Latin1(MakerInfo::RegistrationPage));
+        tr("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter ''%1''")
+            .arg(MakerInfo::SupportMail));
+    Btn(HomePageButton)->setToolTip(browserTip.arg(MakerInfo::HomePage));
+    Btn(RegistrationButton)->setToolTip(browserTip.arg(MakerInfo::RegistrationPage));
 
-    setWindowTitle(QStringLiteral("Info über ") + desktop_.AppTitle());
+    setWindowTitle(tr("Info über %1").arg(desktop_.AppTitle()));
 
-    aboutText_ = BuildAboutText(desktop_);
-    label_->setText(QString(aboutText_).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    label_->setText(BuildAboutText(desktop_));
 }
 
 void InfoForm::PlaceOnScreen()
@@ -154,29 +150,33 @@ void InfoForm::PlaceOnScreen()
     }
 }
 
+// Every command ends at the boundary: whatever it throws is told over this
+// dialog, which stays open.
 void InfoForm::OnBtnClick(int index)
 {
-    switch (index) {
-    case MailButton:
-        ShellOpen(desktop_,
-                  QStringLiteral("mailto:") + Latin1(MakerInfo::SupportMail)
-                      + QStringLiteral("?subject=") + desktop_.AppTitle()
-                      + GetAppVersionText(desktop_) + QStringLiteral(" unter ")
-                      + GetSystemText(desktop_));
-        break;
-    case HomePageButton:
-        ShellOpen(desktop_, Latin1(MakerInfo::HomePage));
-        break;
-    case RegistrationButton:
-        ShellOpen(desktop_, Latin1(MakerInfo::RegistrationPage));
-        break;
-    case CloseButton:
-        close();
-        break;
-    case AboutMakerButton:
-        ShellOpen(desktop_, Latin1(MakerInfo::AboutMakerPage));
-        break;
-    default:
-        break;
-    }
+    RunCommand(desktop_, this, [this, index] {
+        switch (index) {
+        case MailButton:
+            ShellOpen(desktop_, QStringLiteral("mailto:") + MakerInfo::SupportMail
+                                    + QStringLiteral("?subject=")
+                                    + tr("%1%2 unter %3")
+                                          .arg(desktop_.AppTitle(), GetAppVersionText(desktop_),
+                                               GetSystemText(desktop_)));
+            break;
+        case HomePageButton:
+            OpenMakerHomePage(desktop_);
+            break;
+        case RegistrationButton:
+            ShellOpen(desktop_, MakerInfo::RegistrationPage);
+            break;
+        case CloseButton:
+            close();
+            break;
+        case AboutMakerButton:
+            ShellOpen(desktop_, MakerInfo::AboutMakerPage);
+            break;
+        default:
+            break;
+        }
+    });
 }

@@ -21,9 +21,6 @@ public:
     // The button of the array Btn with this index (0 to 4).
     QAbstractButton* Btn(int index) const;
 
-    // The caption of Label(0) as built, lines broken by single CRs.
-    const QString& AboutText() const { return aboutText_; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -36,6 +33,5 @@ private:
     DesktopServices& desktop_;
     QButtonGroup btn_;
     QLabel* label_ = nullptr;
-    QString aboutText_;
     bool loaded_ = false;
 };

@@ -1,37 +1,22 @@
 #include "ui/main/Form1.h"
 
-#include "platform/api/DesktopServices.h"
-#include "util/DocumentLauncher.h"
-#include "ui/FittedPicture.h"
 #include "core/HtaccessFile.h"
-#include "ui/about/InfoForm.h"
+#include "platform/api/DesktopServices.h"
+#include "ui/FittedPicture.h"
 #include "ui/MakerLogo.h"
+#include "ui/TwipsLayout.h"
+#include "ui/about/InfoForm.h"
 #include "ui/main/Module1.h"
 #include "ui/main/PathLabel.h"
-#include "ui/TwipsLayout.h"
-#include "util/WholeFile.h"
+#include "util/CommandBoundary.h"
+#include "util/DocumentLauncher.h"
 #include "util/WindowPlacement.h"
 
-#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-
-namespace {
-
-// Qt announces a plain top-level widget as an anonymous pane; screen
-// readers should meet the main window as a frame, like any application's.
-QAccessibleInterface* AccessibleMainWindow(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(Form1::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
-}
-
-}  // namespace
 
 Form1::Form1(DesktopServices& desktop, QWidget* parent)
     : QWidget(parent,
@@ -42,11 +27,6 @@ Form1::Form1(DesktopServices& desktop, QWidget* parent)
       layout_(font())
 {
     setObjectName(QStringLiteral("Form1"));
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(&AccessibleMainWindow);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
     commonDialog1_ = desktop_.CreateCommonDialog(this);
     BuildControls();
     setWindowTitle(desktop_.AppTitle());
@@ -85,34 +65,32 @@ void Form1::BuildControls()
     image3->setGeometry(layout_.Place({90, 90, 1845, 3135}));
     image3->setPixmap(FittedPicture(QStringLiteral(":/pictures/side-404.svg"), image3->size(),
                                     devicePixelRatioF()));
-    image3->setAccessibleName(QStringLiteral("Zierbild: Leuchtturm"));
+    image3->setAccessibleName(tr("Zierbild: Leuchtturm"));
 
-    localWebRootLBL_ =
-        AddPathFrame(0, QStringLiteral("Position des lokalen Web-Hauptverzeichnisses"),
-                     QStringLiteral("LocalWebRootLBL"), 1995, 90);
-    users404PageLBL_ = AddPathFrame(
-        1, QStringLiteral("Position der Datei, die bei einem 404-Fehler angezeigt werden soll"),
-        QStringLiteral("Users404PageLBL"), 2010, 1050);
+    localWebRootLBL_ = AddPathFrame(0, tr("Position des lokalen Web-Hauptverzeichnisses"),
+                                    QStringLiteral("LocalWebRootLBL"), 1995, 90);
+    users404PageLBL_ =
+        AddPathFrame(1, tr("Position der Datei, die bei einem 404-Fehler angezeigt werden soll"),
+                     QStringLiteral("Users404PageLBL"), 2010, 1050);
+    ShowLocalWebRoot(settings_.LocalWebRootText());
+    ShowUsers404Page(settings_.Users404PageText());
     // Both buttons read "Pfad"; the name says what each chooses.
-    Btn(ChooseWebRootBtn)
-        ->setAccessibleName(QStringLiteral("Pfad des Web-Hauptverzeichnisses wählen"));
-    Btn(Choose404PageBtn)->setAccessibleName(QStringLiteral("Pfad der 404-Seite wählen"));
+    Btn(ChooseWebRootBtn)->setAccessibleName(tr("Pfad des Web-Hauptverzeichnisses wählen"));
+    Btn(Choose404PageBtn)->setAccessibleName(tr("Pfad der 404-Seite wählen"));
 
-    frame2_ = new QGroupBox(QStringLiteral("Steuerung"), this);
+    frame2_ = new QGroupBox(tr("Steuerung"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
     frame2_->setGeometry(layout_.Place({2010, 2010, 7005, 1215}));
 
-    auto* image1 = new MakerLogo(frame2_);
-    image1->setGeometry(layout_.Place({150, 270, 2865, 780}));
-    image1->setPixmap(FittedPicture(QStringLiteral(":/pictures/logo-banner.svg"), image1->size(),
-                                    devicePixelRatioF()));
+    auto* image1 = new MakerLogo(QStringLiteral(":/pictures/logo-banner.svg"),
+                                 layout_.Place({150, 270, 2865, 780}), frame2_);
     connect(image1, &MakerLogo::clicked, this, &Form1::Image1Click);
 
-    AddPictureButton(InfoBtn, QStringLiteral("&Info"), QStringLiteral("info.svg"), 3420);
-    AddPictureButton(HelpBtn, QStringLiteral("&Hilfe"), QStringLiteral("help.svg"), 4290);
-    AddPictureButton(EndBtn, QStringLiteral("&Ende"), QStringLiteral("end.svg"), 5160);
+    AddPictureButton(InfoBtn, tr("&Info"), QStringLiteral("info.svg"), 3420);
+    AddPictureButton(HelpBtn, tr("&Hilfe"), QStringLiteral("help.svg"), 4290);
+    AddPictureButton(EndBtn, tr("&Ende"), QStringLiteral("end.svg"), 5160);
     QAbstractButton* start =
-        AddPictureButton(StartBtn, QStringLiteral("&Start"), QStringLiteral("start-404.svg"), 6030);
+        AddPictureButton(StartBtn, tr("&Start"), QStringLiteral("start-404.svg"), 6030);
     QFont startFont = start->font();
     startFont.setBold(true);
     start->setFont(startFont);
@@ -133,13 +111,13 @@ QLabel* Form1::AddPathFrame(int index, const QString& caption, const QString& la
     frame->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
     frame->setGeometry(layout_.Place({left, top, 7020, 900}));
 
-    auto* label = new PathLabel(SiteSettings::None, frame);
+    auto* label = new PathLabel(frame);
     label->setObjectName(labelName);
     label->setGeometry(layout_.Place({180, 390, 5985, 315}));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAccessibleDescription(caption);
 
-    auto* button = new QPushButton(QStringLiteral("&Pfad"), frame);
+    auto* button = new QPushButton(tr("&Pfad"), frame);
     const int buttonIndex = ChooseWebRootBtn + index;
     button->setObjectName(QStringLiteral("Btn(%1)").arg(buttonIndex));
     button->setGeometry(layout_.Place({6210, 390, 645, 315}));
@@ -185,49 +163,49 @@ void Form1::showEvent(QShowEvent* event)
     }
 }
 
+// Every command ends at the boundary: whatever it throws is told over this
+// window, which stays open with both settings, so that the user can mend
+// the cause and try again.
 void Form1::BtnClick(int index)
 {
-    switch (index) {
-    case ChooseWebRootBtn:
-        Module1::ChooseLocalWebRoot(*this, settings_);
-        break;
-    case Choose404PageBtn:
-        Module1::Choose404Page(*this, settings_);
-        break;
-    case StartBtn:
-        RunHtaccessRewrite();
-        break;
-    case EndBtn:
-        desktop_.EndProgram();
-        break;
-    case HelpBtn:
-        QUASTSAMMLUNG::ShowHtmlHelp(desktop_);
-        break;
-    case InfoBtn:
-        ShowInfoForm();
-        break;
-    default:
-        break;
-    }
+    QUASTSAMMLUNG::RunCommand(desktop_, this, [this, index] {
+        switch (index) {
+        case ChooseWebRootBtn:
+            Module1::ChooseLocalWebRoot(*this, settings_);
+            break;
+        case Choose404PageBtn:
+            Module1::Choose404Page(*this, settings_);
+            break;
+        case StartBtn:
+            RunHtaccessRewrite();
+            break;
+        case EndBtn:
+            desktop_.EndProgram();
+            break;
+        case HelpBtn:
+            QUASTSAMMLUNG::ShowHtmlHelp(desktop_, this);
+            break;
+        case InfoBtn:
+            ShowInfoForm();
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void Form1::Image1Click()
 {
-    QUASTSAMMLUNG::OpenMakerHomePage(desktop_);
+    QUASTSAMMLUNG::RunCommand(desktop_, this,
+                              [this] { QUASTSAMMLUNG::OpenMakerHomePage(desktop_); });
 }
 
-// A file that cannot be read or written is reported with its number, path
-// and reason; the window and both settings stay, so that the user can mend
-// the cause and start again.
+// A file that cannot be read or written, or a refused rewrite, ends at the
+// boundary with its message; the completion message then does not follow.
 void Form1::RunHtaccessRewrite()
 {
-    try {
-        WriteHtaccess(settings_.LocalWebRoot(), settings_.Users404PageText());
-    } catch (const QUASTSAMMLUNG::FileError& error) {
-        desktop_.MsgBox(error.Description(), MsgBoxStyle::Critical);
-        return;
-    }
-    desktop_.MsgBox(QStringLiteral("Fertig: Alle Eintragungen abgeschlossen."),
+    WriteHtaccess(settings_.LocalWebRoot(), settings_.Users404PageText());
+    desktop_.MsgBox(this, tr("Fertig: Alle Eintragungen abgeschlossen."),
                     MsgBoxStyle::Information);
 }
 

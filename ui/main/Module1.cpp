@@ -1,33 +1,56 @@
 #include "ui/main/Module1.h"
 
-#include "ui/main/AAS.h"
-#include "platform/api/DesktopServices.h"
-#include "ui/main/Form1.h"
 #include "core/SiteSettings.h"
+#include "platform/api/DesktopServices.h"
+#include "ui/main/AAS.h"
+#include "ui/main/Form1.h"
+
+#include <QCoreApplication>
 
 namespace Module1 {
 
 namespace {
 
-const QString WebRootPrompt =
-    QStringLiteral("Wo liegt das Hauptverzeichnis Ihrer lokalen Web-Dateien?");
+QString WebRootPrompt()
+{
+    return QCoreApplication::translate("Module1",
+                                       "Wo liegt das Hauptverzeichnis Ihrer lokalen Web-Dateien?");
+}
 
-const QString PageDialogTitle = QStringLiteral("Bitte wählen Sie das zu öffnende Dokument ...");
-const QString PageDialogFilter =
-    QStringLiteral("ht*-Dateien (*.ht*)|*.ht*|Alle Dateien (*.*)|*.*|");
-// Explorer style, file and path must exist, no read-only check box.
-constexpr std::uint32_t PageDialogFlags = 0x80000 | 0x1000 | 0x800 | 0x4;
+QString PageDialogTitle()
+{
+    return QCoreApplication::translate("Module1", "Bitte wählen Sie das zu öffnende Dokument ...");
+}
 
-const QString OutsideWebRootQuestion = QStringLiteral(
-    "Die von Ihnen angegebene Datei liegt außerhalb des Pfades, welchen Sie als "
-    "Hauptverzeichnis Ihrer lokalen Web-Seiten angegeben haben. Für eine korrekte Einbindung "
-    "muss sich die betreffende Datei aber innerhalb Ihrer Struktur befinden.\r\r"
-    "Möchten Sie die Eingabe jetzt wiederholen?");
+// Pairs of description and pattern.
+QString PageDialogFilter()
+{
+    return QCoreApplication::translate("Module1",
+                                       "ht*-Dateien (*.ht*)|*.ht*|Alle Dateien (*.*)|*.*|");
+}
+
+constexpr std::uint32_t PageDialogFlags = CommonDialogFlag::Explorer
+    | CommonDialogFlag::FileMustExist | CommonDialogFlag::PathMustExist
+    | CommonDialogFlag::HideReadOnly;
+
+QString OutsideWebRootQuestion()
+{
+    return QCoreApplication::translate(
+        "Module1",
+        "Die von Ihnen angegebene Datei liegt außerhalb des Pfades, welchen Sie als "
+        "Hauptverzeichnis Ihrer lokalen Web-Seiten angegeben haben. Für eine korrekte Einbindung "
+        "muss sich die betreffende Datei aber innerhalb Ihrer Struktur befinden.\r\r"
+        "Möchten Sie die Eingabe jetzt wiederholen?");
+}
 
 // Without a web root no page can be taken: its path is formed from the root.
-const QString WebRootFirstNotice = QStringLiteral(
-    "Bitte wählen Sie zuerst mit dem oberen Knopf „Pfad“ das Hauptverzeichnis Ihrer lokalen "
-    "Web-Dateien. Die Datei für den 404-Fehler muss innerhalb dieses Verzeichnisses liegen.");
+QString WebRootFirstNotice()
+{
+    return QCoreApplication::translate(
+        "Module1",
+        "Bitte wählen Sie zuerst mit dem oberen Knopf „Pfad“ das Hauptverzeichnis Ihrer lokalen "
+        "Web-Dateien. Die Datei für den 404-Fehler muss innerhalb dieses Verzeichnisses liegen.");
+}
 
 // Enables "&Start" exactly when both settings are chosen.
 void UpdateStartButton(Form1& form, const SiteSettings& settings)
@@ -41,10 +64,8 @@ void UpdateStartButton(Form1& form, const SiteSettings& settings)
 QString AskFor404Page(Form1& form, const SiteSettings& settings)
 {
     CommonDialog& dialog = form.CommonDialog1();
-    const QString& pageText = settings.Users404PageText();
-    if (pageText != SiteSettings::None) {
-        // The page text begins with the separator that ends the web root.
-        dialog.SetFileName(settings.LocalWebRoot() + pageText.mid(1));
+    if (const std::optional<QString> page = settings.Users404PageFile()) {
+        dialog.SetFileName(*page);
     } else {
         dialog.SetInitDir(settings.LocalWebRoot());
         dialog.SetFileName(QString());
@@ -52,9 +73,9 @@ QString AskFor404Page(Form1& form, const SiteSettings& settings)
     dialog.SetCancelError(true);
     // A cancel, or any other failure of the dialog, means no choice.
     try {
-        dialog.SetDialogTitle(PageDialogTitle);
+        dialog.SetDialogTitle(PageDialogTitle());
         dialog.SetFlags(PageDialogFlags);
-        dialog.SetFilter(PageDialogFilter);
+        dialog.SetFilter(PageDialogFilter());
         dialog.SetFilterIndex(1);
         dialog.ShowOpen();
         return dialog.FileName();
@@ -75,7 +96,7 @@ void PickPageInsideWebRoot(Form1& form, SiteSettings& settings)
             form.ShowUsers404Page(settings.Users404PageText());
             return;
         }
-        if (form.Desktop().MsgBox(OutsideWebRootQuestion,
+        if (form.Desktop().MsgBox(&form, OutsideWebRootQuestion(),
                                   MsgBoxStyle::Critical + MsgBoxStyle::YesNo)
             != MsgBoxResult::Yes)
             return;
@@ -86,7 +107,7 @@ void PickPageInsideWebRoot(Form1& form, SiteSettings& settings)
 
 void ChooseLocalWebRoot(Form1& form, SiteSettings& settings)
 {
-    if (!settings.SetLocalWebRoot(AAS::BrowseForFolder(form.Desktop(), &form, WebRootPrompt)))
+    if (!settings.SetLocalWebRoot(AAS::BrowseForFolder(form.Desktop(), &form, WebRootPrompt())))
         return;
     form.ShowLocalWebRoot(settings.LocalWebRootText());
     form.ShowUsers404Page(settings.Users404PageText());
@@ -96,7 +117,7 @@ void ChooseLocalWebRoot(Form1& form, SiteSettings& settings)
 void Choose404Page(Form1& form, SiteSettings& settings)
 {
     if (settings.LocalWebRoot().isEmpty())
-        form.Desktop().MsgBox(WebRootFirstNotice, MsgBoxStyle::Information);
+        form.Desktop().MsgBox(&form, WebRootFirstNotice(), MsgBoxStyle::Information);
     else
         PickPageInsideWebRoot(form, settings);
     UpdateStartButton(form, settings);

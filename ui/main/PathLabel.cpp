@@ -5,14 +5,9 @@
 #include <QStyle>
 #include <QToolTip>
 
-PathLabel::PathLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+PathLabel::PathLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-}
-
-QString PathLabel::ShownText() const
-{
-    return fontMetrics().elidedText(text(), Qt::ElideMiddle, TextRect().width());
 }
 
 // Where QLabel puts a left-aligned line: inside frame and margin, indented
@@ -43,6 +38,8 @@ void PathLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     drawFrame(&painter);
-    style()->drawItemText(&painter, TextRect(), Qt::AlignLeft | Qt::AlignVCenter, palette(),
-                          isEnabled(), ShownText(), foregroundRole());
+    const QRect textRect = TextRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, textRect.width());
+    style()->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignVCenter, palette(),
+                          isEnabled(), shown, foregroundRole());
 }

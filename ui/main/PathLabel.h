@@ -10,10 +10,7 @@ class PathLabel : public QLabel {
     Q_OBJECT
 
 public:
-    PathLabel(const QString& text, QWidget* parent);
-
-    // The text as painted: the whole path, or the path elided in the middle.
-    QString ShownText() const;
+    explicit PathLabel(QWidget* parent);
 
 protected:
     bool event(QEvent* event) override;
