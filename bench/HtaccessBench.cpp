@@ -38,7 +38,7 @@ namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qsizetype Piece = 256 * 1024;
-constexpr int FileRounds = 5;
+constexpr int FileRounds = 9;
 constexpr int ScanRounds = 9;
 constexpr qint64 LinkedFileSize = 4 * 1024 * MiB;
 constexpr qint64 ScanBytesPerRound = 64 * MiB;
@@ -276,7 +276,7 @@ void MeasureLinkOut()
         ms.push_back(Milliseconds([&] {
             try {
                 WriteHtaccess(site.path() + '/', "/404.htm");
-            } catch (const QUASTSAMMLUNG::FileError& error) {
+            } catch (const QUASTSAMMLUNG::Refusal& error) {
                 description = error.Description();
             }
         }));
