@@ -790,6 +790,7 @@ private slots:
         const HtaccessChange change = WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix());
 
         const Rewritten whole = RewriteWhole(old, "ErrorDocument 404 /404.htm");
+        QVERIFY(whole.bytes);
         const QByteArray written = ReadBytes(path);
         QVERIFY2(written == whole.bytes,
                  qPrintable(Shown(written.mid(filler - 10)) + " != " + Shown(whole.bytes->mid(filler - 10))));
