@@ -1,18 +1,30 @@
-// Times WriteHtaccess on large generated .htaccess files against copies of
-// the same bytes measured in the same run: a plain copy, a streaming copy in
-// 256 KiB pieces with fsync and rename (the floor of a safe replace) and a
-// whole-file copy with fsync and rename (what reading the text whole costs).
-// Times the scan alone against one memchr per line, and reports peak memory.
-// Usage: bench [size in MB ...]   (default: 1 10 100)
+// Measures WriteHtaccess against the floors it is held to, side by side in
+// one run, so that a slower or busier machine moves both alike:
+// - the rewrite of a large generated .htaccess against a streaming copy of
+//   the same file in 256 KiB pieces, made as safely as the rewrite makes its
+//   new file (a new file beside the old one, fsync, rename over the old
+//   name, fsync of the folder);
+// - the scan, the rewrite in memory fed 256 KiB pieces, against one memchr
+//   per line over the same bytes, with each line copied on with CR LF: the
+//   least any rewrite does that writes every line anew;
+// - the peak memory of the rewrite above the program's size before it;
+// - the refusal of a link to a large sparse file outside the web root: its
+//   time and the bytes read meanwhile.
+// The two of a pair run in turn, in alternating order, and every figure is
+// given as the minimum and the median of its rounds; a ratio is taken
+// round by round.
+// Usage: bench [size in MiB ...]   (default: 1 100 1024)
 
 #include "core/HtaccessFile.h"
 #include "core/HtaccessRewrite.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -24,9 +36,12 @@
 
 namespace {
 
-constexpr int Runs = 7;
 constexpr qint64 MiB = 1024 * 1024;
 constexpr qsizetype Piece = 256 * 1024;
+constexpr int FileRounds = 9;
+constexpr int ScanRounds = 9;
+constexpr qint64 LinkedFileSize = 4 * 1024 * MiB;
+constexpr qint64 ScanBytesPerRound = 64 * MiB;
 
 // Ordinary directives with mixed line ends, a continued line among them;
 // every 400th line an old 404 directive in one of Apache's spellings, active
@@ -61,84 +76,87 @@ QByteArray GeneratedHtaccess(qint64 size)
     return text;
 }
 
-bool PutBytes(const QString& path, const QByteArray& bytes)
+[[noreturn]] void Fail(const char* what, const QString& path)
+{
+    qFatal("%s: %s: %s", what, qPrintable(path), std::strerror(errno));
+}
+
+void PutBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        Fail("cannot write", path);
 }
 
-void OpenOrDie(QFile& file, QIODevice::OpenMode mode)
+int Open(const QString& path, int flags)
 {
-    if (!file.open(mode | QIODevice::Unbuffered))
-        qFatal("cannot open %s", qPrintable(file.fileName()));
+    const int descriptor = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        Fail("cannot open", path);
+    return descriptor;
 }
 
-void WriteOrDie(QFile& out, const char* data, qint64 size)
+void WriteAll(int descriptor, const char* data, qint64 size, const QString& path)
 {
-    if (out.write(data, size) != size)
-        qFatal("write failed");
-}
-
-// A replace is safe once the new bytes are on the disk and renamed over the
-// old name, as QSaveFile does.
-void SyncAndRename(QFile& out, const QString& to)
-{
-    if (::fsync(out.handle()) != 0)
-        qFatal("fsync failed");
-    out.close();
-    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(to).constData()) != 0)
-        qFatal("rename failed");
-}
-
-// The plain reference: read the whole file, write the same bytes to another one.
-void PlainCopy(const QString& from, const QString& to)
-{
-    QFile in(from);
-    OpenOrDie(in, QIODevice::ReadOnly);
-    QFile out(to);
-    OpenOrDie(out, QIODevice::WriteOnly);
-    const QByteArray bytes = in.readAll();
-    WriteOrDie(out, bytes.constData(), bytes.size());
-}
-
-void StreamingSafeCopy(const QString& from, const QString& to)
-{
-    QFile in(from);
-    OpenOrDie(in, QIODevice::ReadOnly);
-    QFile out(to + ".neu");
-    OpenOrDie(out, QIODevice::WriteOnly);
-    QByteArray piece(256 * 1024, Qt::Uninitialized);
-    for (qint64 count; (count = in.read(piece.data(), piece.size())) > 0;)
-        WriteOrDie(out, piece.constData(), count);
-    SyncAndRename(out, to);
-}
-
-void WholeFileSafeCopy(const QString& from, const QString& to)
-{
-    QFile in(from);
-    OpenOrDie(in, QIODevice::ReadOnly);
-    const QByteArray bytes = in.readAll();
-    QFile out(to + ".neu");
-    OpenOrDie(out, QIODevice::WriteOnly);
-    WriteOrDie(out, bytes.constData(), bytes.size());
-    SyncAndRename(out, to);
-}
-
-// The line breaks found the simplest way: one memchr per line.
-qint64 CountLinesByMemchr(const QByteArray& text)
-{
-    qint64 lines = 0;
-    const char* const end = text.constData() + text.size();
-    for (const char* at = text.constData(); at < end; ++lines) {
-        const void* const lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        at = lf ? static_cast<const char*>(lf) + 1 : end;
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, data, static_cast<size_t>(size));
+        if (written <= 0)
+            Fail("cannot write", path);
+        data += written;
+        size -= written;
     }
-    return lines;
 }
 
-qint64 StatusKiB(const char* field)
+// The floor of a safe replace: the old file streamed into a new one beside
+// it, synced, renamed over the old name, and the folder synced, as the
+// rewrite does it.
+void StreamingSafeCopy(const QString& folder, const QString& name)
 {
-    QFile status("/proc/self/status");
+    const QString path = folder + name;
+    const QString newPath = path + ".neu";
+    const int in = Open(path, O_RDONLY);
+    const int out = Open(newPath, O_WRONLY | O_CREAT | O_EXCL);
+    static QByteArray piece(Piece, Qt::Uninitialized);
+    for (ssize_t count; (count = ::read(in, piece.data(), Piece)) != 0;) {
+        if (count < 0)
+            Fail("cannot read", path);
+        WriteAll(out, piece.constData(), count, newPath);
+    }
+    if (::fsync(out) != 0 || ::close(out) != 0)
+        Fail("cannot sync", newPath);
+    if (::rename(QFile::encodeName(newPath).constData(), QFile::encodeName(path).constData()) != 0)
+        Fail("cannot rename", newPath);
+    const int folderDescriptor = Open(folder, O_RDONLY | O_DIRECTORY);
+    if (::fsync(folderDescriptor) != 0)
+        Fail("cannot sync", folder);
+    ::close(folderDescriptor);
+    ::close(in);
+}
+
+// The least a rewrite that writes every line anew does: one memchr finds
+// each line, and the line goes on into an output buffer with CR LF.
+void MemchrLines(QByteArrayView text, QByteArray& output, qint64& lines)
+{
+    char* const outputEnd = output.data() + output.size();
+    char* out = output.data();
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at < end; ++lines) {
+        const void* const found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* const lf = found ? static_cast<const char*>(found) : end;
+        const std::size_t length = static_cast<std::size_t>(lf - at);
+        if (outputEnd - out < static_cast<qsizetype>(length) + 2)
+            out = output.data();
+        std::memcpy(out, at, length);
+        out += length;
+        *out++ = '\r';
+        *out++ = '\n';
+        at = lf + 1;
+    }
+}
+
+qint64 ProcKiB(const char* file, const char* field)
+{
+    QFile status(file);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> lines = status.readAll().split('\n');
@@ -148,37 +166,129 @@ qint64 StatusKiB(const char* field)
     return -1;
 }
 
-// Resets the peak resident size, so each measurement has its own peak.
+// Resets the peak resident size, so that a measurement has its own peak.
 void ResetPeak()
 {
     QFile clearRefs("/proc/self/clear_refs");
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        qFatal("cannot reset the peak memory");
 }
 
-// Median milliseconds of several runs, each after its untimed preparation.
-double MedianMs(const std::function<void()>& prepare, const std::function<void()>& run)
+// Writes back what earlier steps left, so that no sync in a run has to.
+void Settle()
 {
-    std::vector<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    ::sync();
 }
 
-// Growth of the resident size over the process's size before the run, in MiB.
-double PeakGrowthMiB(const std::function<void()>& prepare, const std::function<void()>& run)
+double Milliseconds(const std::function<void()>& run)
 {
-    prepare();
-    ResetPeak();
-    const qint64 before = StatusKiB("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
     run();
-    return static_cast<double>(StatusKiB("VmHWM:") - before) / 1024.0;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Figures {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Figures Summary(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+// Times a and b in turn, each after its untimed preparation, b first in
+// every second round; the ratio b/a is taken round by round.
+struct Pair {
+    Figures a;
+    Figures b;
+    Figures ratio;
+};
+
+Pair TimeSideBySide(int rounds, const std::function<void()>& prepare, const std::function<void()>& a,
+                    const std::function<void()>& b)
+{
+    std::vector<double> as;
+    std::vector<double> bs;
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double aMs = 0;
+        double bMs = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            prepare();
+            if ((turn == 0) == (round % 2 == 0))
+                aMs = Milliseconds(a);
+            else
+                bMs = Milliseconds(b);
+        }
+        as.push_back(aMs);
+        bs.push_back(bMs);
+        ratios.push_back(bMs / aMs);
+    }
+    return {Summary(as), Summary(bs), Summary(ratios)};
+}
+
+// The bytes this process has read so far, by any read call.
+qint64 BytesRead()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/io");
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+QString FormatPair(const Figures& figures, const char* format)
+{
+    return QString::asprintf(format, figures.min, figures.median);
+}
+
+// A .htaccess that links to a large sparse file outside the web root must
+// be refused before any byte of it is read.
+void MeasureLinkOut()
+{
+    QTemporaryDir outside;
+    QTemporaryDir site;
+    if (!outside.isValid() || !site.isValid())
+        qFatal("no temporary folder");
+    const QString large = outside.filePath("gross.htaccess");
+    const int descriptor = Open(large, O_WRONLY | O_CREAT);
+    if (::ftruncate(descriptor, LinkedFileSize) != 0)
+        Fail("cannot size", large);
+    ::close(descriptor);
+    PutBytes(site.filePath("404.htm"), "Fehlerseite");
+    if (!QFile::link(large, site.filePath(".htaccess")))
+        Fail("cannot link", site.filePath(".htaccess"));
+
+    // What reading the count itself adds to it.
+    const qint64 first = BytesRead();
+    const qint64 counting = BytesRead() - first;
+    std::vector<double> ms;
+    qint64 mostRead = 0;
+    for (int round = 0; round < FileRounds; ++round) {
+        const qint64 before = BytesRead();
+        QString description;
+        ms.push_back(Milliseconds([&] {
+            try {
+                WriteHtaccess(site.path() + '/', "/404.htm");
+            } catch (const QUASTSAMMLUNG::Refusal& error) {
+                description = error.Description();
+            }
+        }));
+        mostRead = std::max(mostRead, BytesRead() - before - counting);
+        if (!description.contains(QStringLiteral("außerhalb")))
+            qFatal("the link out was not refused: %s", qPrintable(description));
+    }
+    const Figures figures = Summary(ms);
+    std::printf("\nLink to a %lld GiB sparse file outside the web root: refused in %.3f / %.3f ms "
+                "(min / median of %d), at most %lld bytes read by the process meanwhile\n",
+                static_cast<long long>(LinkedFileSize / (1024 * MiB)), figures.min, figures.median,
+                FileRounds, static_cast<long long>(mostRead));
 }
 
 }  // namespace
@@ -186,77 +296,96 @@ double PeakGrowthMiB(const std::function<void()>& prepare, const std::function<v
 int main(int argc, char** argv)
 {
     // Large blocks come from and go back to the system each time, so that
-    // every run's peak shows its own allocations.
+    // the peak shows the rewrite's own allocations.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::vector<qint64> sizesMiB;
     for (int i = 1; i < argc; ++i)
         sizesMiB.push_back(QByteArray(argv[i]).toLongLong());
     if (sizesMiB.empty())
-        sizesMiB = {1, 10, 100};
+        sizesMiB = {1, 100, 1024};
 
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary folder");
-    const QString source = dir.filePath("quelle.htaccess");
-    const QString copy = dir.filePath("kopie.htaccess");
     const QString root = dir.path() + '/';
-    const QString htaccess = dir.filePath(".htaccess");
-    if (!QDir(root).mkdir("fehler") || !PutBytes(root + "fehler/404.htm", "Fehlerseite"))
-        qFatal("cannot write the error page");
+    const QString source = root + "quelle";
+    const QString htaccess = root + ".htaccess";
+    PutBytes(root + "404.htm", "Fehlerseite");
 
-    std::printf("%8s %8s %15s %14s %10s %8s %8s %9s %11s %12s %11s %13s\n", "size", "copy ms",
-                "stream+sync ms", "whole+sync ms", "rewrite ms", "/stream", "/whole", "scan GB/s",
-                "memchr GB/s", "scan/memchr", "whole peak", "rewrite peak");
+    std::printf("Times: min / median of %d rounds; ratios taken round by round, min / median "
+                "(scan/memchr, a speed: worst / median of %d rounds); rates: medians.\n"
+                "copy = streaming copy + fsync + rename + fsync of the folder; scan = the rewrite in "
+                "memory; memchr = one memchr per line, the line copied on with CR LF; floor = "
+                "(copy + memchr) / copy, the least rewrite/copy of a rewrite that finds and "
+                "copies each line so; peak = resident memory above the program's before the "
+                "rewrite.\n\n",
+                FileRounds, ScanRounds);
+    std::printf("%8s | %19s | %19s | %15s | %5s | %11s | %9s | %15s | %8s\n", "size", "copy ms",
+                "rewrite ms", "rewrite/copy", "floor", "memchr GB/s", "scan GB/s", "scan/memchr",
+                "peak MiB");
     for (const qint64 sizeMiB : sizesMiB) {
-        const qint64 size = sizeMiB * MiB;
-        const QByteArray text = GeneratedHtaccess(size);
-        if (!PutBytes(source, text))
-            qFatal("cannot write %s", qPrintable(source));
-
-        // Every run starts from the same old .htaccess, with nothing left to
-        // write back from the run before.
+        const QByteArray text = GeneratedHtaccess(sizeMiB * MiB);
+        PutBytes(source, text);
+        // Every run starts from the same old .htaccess, with nothing left
+        // from the run before to write back.
         const auto restoreOld = [&] {
             QFile::remove(htaccess);
             if (!QFile::copy(source, htaccess))
-                qFatal("cannot copy %s", qPrintable(source));
-            ::sync();
+                Fail("cannot copy", source);
+            Settle();
         };
-        const auto nothing = [] {};
-        const auto copyRun = [&] { PlainCopy(htaccess, copy); };
-        const auto streamRun = [&] { StreamingSafeCopy(htaccess, copy); };
-        const auto wholeRun = [&] { WholeFileSafeCopy(htaccess, copy); };
-        const auto rewriteRun = [&] { WriteHtaccess(root, "/fehler/404.htm"); };
-        // The rewrite alone, fed in pieces as WriteHtaccess feeds it.
-        qint64 written = 0;
-        const auto scanRun = [&] {
-            const QUASTSAMMLUNG::ByteSink sink = [&](QByteArrayView piece) { written += piece.size(); };
-            HtaccessRewrite rewrite("ErrorDocument 404 /fehler/404.htm", sink);
-            for (qsizetype at = 0; at < text.size(); at += Piece)
-                rewrite.Feed(QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)));
-            rewrite.Finish();
-        };
-        qint64 lines = 0;
-        const auto memchrRun = [&] { lines += CountLinesByMemchr(text); };
+        const Pair file = TimeSideBySide(
+            FileRounds, restoreOld, [&] { StreamingSafeCopy(root, ".htaccess"); },
+            [&] { WriteHtaccess(root, "/404.htm"); });
 
-        const double copyMs = MedianMs(restoreOld, copyRun);
-        const double streamMs = MedianMs(restoreOld, streamRun);
-        const double wholeMs = MedianMs(restoreOld, wholeRun);
-        const double rewriteMs = MedianMs(restoreOld, rewriteRun);
-        const double scanMs = MedianMs(nothing, scanRun);
-        const double memchrMs = MedianMs(nothing, memchrRun);
-        const double wholePeak = PeakGrowthMiB(restoreOld, wholeRun);
-        const double rewritePeak = PeakGrowthMiB(restoreOld, rewriteRun);
-        const double fileMiB = static_cast<double>(text.size()) / MiB;
-        const double gigabytes = static_cast<double>(text.size()) / 1e9;
-        if (written < text.size() / 2 || lines == 0)
+        qint64 lines = 0;
+        qint64 written = 0;
+        // A small text is gone through several times, so that each round
+        // takes long enough to time.
+        const qint64 passes = std::max<qint64>(1, ScanBytesPerRound / text.size());
+        const auto memchrRun = [&] {
+            for (qint64 pass = 0; pass < passes; ++pass) {
+                // Its own buffer for each file, as each rewrite has.
+                QByteArray output(Piece, Qt::Uninitialized);
+                for (qsizetype at = 0; at < text.size(); at += Piece)
+                    MemchrLines(QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)),
+                                output, lines);
+            }
+        };
+        const auto scanRun = [&] {
+            for (qint64 pass = 0; pass < passes; ++pass) {
+                HtaccessRewrite rewrite("ErrorDocument 404 /404.htm",
+                                        [&](QByteArrayView piece) { written += piece.size(); });
+                for (qsizetype at = 0; at < text.size(); at += Piece)
+                    rewrite.Feed(QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)));
+                rewrite.Finish();
+            }
+        };
+        const Pair scan = TimeSideBySide(ScanRounds, [] {}, memchrRun, scanRun);
+        if (written < text.size() || lines == 0)
             qFatal("the scan wrote %lld bytes of %lld", static_cast<long long>(written),
                    static_cast<long long>(text.size()));
 
-        std::printf("%4lld MiB %8.1f %15.1f %14.1f %10.1f %8.2f %8.2f %9.2f %11.2f %12.2f %7.1f MiB %7.1f MiB = %.2f x file\n",
-                    static_cast<long long>(sizeMiB), copyMs, streamMs, wholeMs, rewriteMs,
-                    rewriteMs / streamMs, rewriteMs / wholeMs, gigabytes / (scanMs / 1e3),
-                    gigabytes / (memchrMs / 1e3), memchrMs / scanMs, wholePeak, rewritePeak, rewritePeak / fileMiB);
+        restoreOld();
+        ResetPeak();
+        const qint64 base = ProcKiB("/proc/self/status", "VmRSS:");
+        WriteHtaccess(root, "/404.htm");
+        const double peakMiB =
+            static_cast<double>(ProcKiB("/proc/self/status", "VmHWM:") - base) / 1024.0;
+
+        const double gigabytes = static_cast<double>(passes * text.size()) / 1e9;
+        // As a speed, the memchr's time over the scan's: its worst round
+        // and its median.
+        const Figures scanSpeed = {1 / scan.ratio.max, 1 / scan.ratio.median};
+        const double floor = 1 + scan.a.median / static_cast<double>(passes) / file.a.median;
+        std::printf("%4lld MiB | %19s | %19s | %15s | %5.2f | %11.2f | %9.2f | %15s | %8.1f\n",
+                    static_cast<long long>(sizeMiB), qPrintable(FormatPair(file.a, "%8.1f / %8.1f")),
+                    qPrintable(FormatPair(file.b, "%8.1f / %8.1f")),
+                    qPrintable(FormatPair(file.ratio, "%6.2f / %6.2f")), floor,
+                    gigabytes / (scan.a.median / 1e3), gigabytes / (scan.b.median / 1e3),
+                    qPrintable(FormatPair(scanSpeed, "%6.2f / %6.2f")), peakMiB);
         std::fflush(stdout);
     }
+    MeasureLinkOut();
     return 0;
 }

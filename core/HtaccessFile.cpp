@@ -7,13 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace {
-
-// The old file goes to the rewrite in pieces of this size.
-constexpr qsizetype PieceSize = qsizetype {256} * 1024;
 
 // A rewrite that would make Apache fail the site; nothing is written.
 QUASTSAMMLUNG::Refusal Refused(int number, const QString& path, const QString& reason)
@@ -63,28 +60,41 @@ QString PageFile(const QString& webRoot, const QString& pagePath,
     return SiteSettings::PageFile(webRoot, SlashedPagePath(pagePath, convention));
 }
 
+HtaccessChange Rewrite(const QString& path, const QString& webRoot, const QString& pagePath,
+                       QUASTSAMMLUNG::PathConvention convention)
+{
+    RequirePage(path, PageFile(webRoot, pagePath, convention));
+    const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
+    RequireReadableLength(path, directive);
+    try {
+        // Judged before a byte is read; the old text then comes through the
+        // handle that was judged, one piece at a time through one buffer.
+        QUASTSAMMLUNG::FileReplace file(path, webRoot);
+        HtaccessRewrite rewrite(directive, [&file](QByteArrayView piece) { file.Write(piece); });
+        QByteArray buffer(HtaccessPieceSize, Qt::Uninitialized);
+        for (QByteArrayView piece = file.ReadPiece(buffer); !piece.isEmpty();
+             piece = file.ReadPiece(buffer))
+            rewrite.Feed(piece);
+        HtaccessChange change = rewrite.Finish();
+        change.oldFileExisted = file.HasOldFile();
+        file.Commit();
+        return change;
+    } catch (const HtaccessRefusal& refusal) {
+        throw Refused(refusal.Number(), path, refusal.Reason());
+    }
+}
+
 }  // namespace
 
 HtaccessChange WriteHtaccess(const QString& webRoot, const QString& pagePath,
                              QUASTSAMMLUNG::PathConvention convention)
 {
     const QString path = webRoot + QStringLiteral(".htaccess");
-    RequirePage(path, PageFile(webRoot, pagePath, convention));
-    const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
-    RequireReadableLength(path, directive);
-    HtaccessChange change;
+    // Made while there is memory, so that reporting its lack needs none.
+    const QUASTSAMMLUNG::FileError outOfMemory = QUASTSAMMLUNG::OutOfMemoryError(path);
     try {
-        // The old text is read through the handle that the replace judged.
-        QUASTSAMMLUNG::FileReplace file(path, webRoot);
-        const QByteArray oldText = file.ReadAll();
-        HtaccessRewrite rewrite(directive, [&file](QByteArrayView piece) { file.Write(piece); });
-        for (qsizetype at = 0; at < oldText.size(); at += PieceSize)
-            rewrite.Feed(QByteArrayView(oldText).sliced(at, std::min(PieceSize, oldText.size() - at)));
-        change = rewrite.Finish();
-        change.oldFileExisted = file.HasOldFile();
-        file.Commit();
-    } catch (const HtaccessRefusal& refusal) {
-        throw Refused(refusal.Number(), path, refusal.Reason());
+        return Rewrite(path, webRoot, pagePath, convention);
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory;
     }
-    return change;
 }

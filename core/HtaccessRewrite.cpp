@@ -26,7 +26,10 @@ constexpr qsizetype QuotedBytes = 40;
 // never stands inside a line). A no-break space is none.
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+    constexpr quint64 blanks = quint64 {1} << ' ' | quint64 {1} << '\t' | quint64 {1} << '\v'
+        | quint64 {1} << '\f' | quint64 {1} << '\r';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && (blanks >> byte & 1) != 0;
 }
 
 // The first bytes of a line that may set a 404 page: blanks, the command's
@@ -60,10 +63,26 @@ bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view lowerNeed
     return false;
 }
 
-std::string_view SkipBlanks(std::string_view text)
+// " 404 " somewhere in the text, found by its digit, which few comments
+// hold, rather than by the blank, which most do.
+bool ContainsSpaced404(std::string_view text)
 {
-    const auto blank = std::find_if_not(text.begin(), text.end(), IsBlank);
-    return text.substr(static_cast<std::size_t>(blank - text.begin()));
+    constexpr std::string_view rest = "404 ";
+    for (std::size_t four = text.find('4', 1); four != std::string_view::npos;
+         four = text.find('4', four + 1)) {
+        if (text[four - 1] == ' ' && text.substr(four, rest.size()) == rest)
+            return true;
+    }
+    return false;
+}
+
+// Declared inline, so that it is: it runs on many lines.
+inline std::string_view SkipBlanks(std::string_view text)
+{
+    std::size_t blanks = 0;
+    while (blanks < text.size() && IsBlank(text[blanks]))
+        ++blanks;
+    return text.substr(blanks);
 }
 
 bool IsQuote(char c)
@@ -71,23 +90,41 @@ bool IsQuote(char c)
     return c == '"' || c == '\'';
 }
 
+quint64 EightBytes(const char* at)
+{
+    quint64 bytes = 0;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// The command word ErrorDocument, in any case, at the start of the text.
+// Its letters are compared eight at a time: setting bit 0x20 turns an
+// upper-case letter into its lower case, and turns no byte but the two
+// cases of a letter into that lower-case letter.
+constexpr std::size_t CommandLength = 13;
+bool StartsWithCommand(std::string_view text)
+{
+    constexpr quint64 lowerCase = 0x2020202020202020;
+    return text.size() >= CommandLength
+        && (EightBytes(text.data()) | lowerCase) == EightBytes("errordoc")
+        && (EightBytes(text.data() + CommandLength - 8) | lowerCase) == EightBytes("document");
+}
+
 // What follows the command word ErrorDocument, in any case, or nothing when
 // the line's first word is another. Apache takes a quoted word up to its
 // closing quote, and the next word may follow that quote directly.
 std::optional<std::string_view> AfterErrorDocument(std::string_view text)
 {
-    constexpr std::string_view command = "errordocument";
     if (!text.empty() && IsQuote(text.front())) {
         const std::string_view inside = text.substr(1);
-        if (!StartsWithIgnoringAsciiCase(inside, command) || inside.size() <= command.size()
-            || inside[command.size()] != text.front())
+        if (!StartsWithCommand(inside) || inside.size() <= CommandLength
+            || inside[CommandLength] != text.front())
             return std::nullopt;
-        return inside.substr(command.size() + 1);
+        return inside.substr(CommandLength + 1);
     }
-    if (!StartsWithIgnoringAsciiCase(text, command) || text.size() <= command.size()
-        || !IsBlank(text[command.size()]))
+    if (!StartsWithCommand(text) || text.size() <= CommandLength || !IsBlank(text[CommandLength]))
         return std::nullopt;
-    return text.substr(command.size());
+    return text.substr(CommandLength);
 }
 
 // C's atoi on a system with 64-bit long, as Apache takes the status code:
@@ -108,7 +145,7 @@ bool AtoiReads404(std::string_view text)
         if (c < '0' || c > '9')
             break;
         const auto digit = static_cast<quint64>(c - '0');
-        if (magnitude > (longMax - digit) / 10)
+        if (magnitude >= longMax / 10 && (magnitude > longMax / 10 || digit > longMax % 10))
             return false;
         magnitude = magnitude * 10 + digit;
     }
@@ -167,8 +204,7 @@ bool IsOld404Directive(QByteArrayView line)
     if (text.empty())
         return false;
     if (text.front() == '#')
-        return text.find(" 404 ") != std::string_view::npos
-            && ContainsIgnoringAsciiCase(text, "errordocument ");
+        return ContainsSpaced404(text) && ContainsIgnoringAsciiCase(text, "errordocument ");
     std::optional<std::string_view> argument = AfterErrorDocument(text);
     if (!argument)
         return false;
@@ -220,8 +256,8 @@ qint64 HtaccessRewrite::Tally::WrittenJoined(bool atEnd) const
     return atEnd ? joined + physical - (EndsInBackslash() ? 1 : 0) : joined;
 }
 
-HtaccessRewrite::HtaccessRewrite(QByteArray directive, const QUASTSAMMLUNG::ByteSink& sink)
-    : output_(sink),
+HtaccessRewrite::HtaccessRewrite(QByteArray directive, QUASTSAMMLUNG::ByteSink sink)
+    : output_(std::move(sink)),
       directive_(std::move(directive))
 {
 }
@@ -383,6 +419,10 @@ void HtaccessRewrite::EndLine(bool atEnd)
 const char* HtaccessRewrite::RewriteInPlace(const char* from, const char* lf, const char* end,
                                             const char*& run)
 {
+    if (!MayStart404[static_cast<unsigned char>(*from)]) {
+        if (const char* const next = KeepShortContinued(from, lf, end, run))
+            return next;
+    }
     Tally tally;
     tally.open = true;
     tally.firstLine = lfCount_ + 1;
@@ -416,6 +456,44 @@ const char* HtaccessRewrite::RewriteInPlace(const char* from, const char* lf, co
     else
         WriteKept(raw, false);
     tally_ = {};
+    return next;
+}
+
+// A continued line that cannot set a 404 page, and whose bytes with all
+// their breaks are few enough that Apache reads it with CR LF after every
+// part, is kept as its physical lines would be one by one. Returns where
+// the next line begins, or nothing when the line is longer or goes on in
+// the next piece.
+const char* HtaccessRewrite::KeepShortContinued(const char* from, const char* lf, const char* end,
+                                                const char*& run)
+{
+    qint64 lfs = 0;
+    bool allCrLf = true;
+    for (const char* start = from;;) {
+        const char* const contentEnd = ContentEnd(start, lf);
+        allCrLf = allCrLf && contentEnd != lf;
+        ++lfs;
+        if (lf + 1 - from > ApacheLineLimit - 2)
+            return nullptr;
+        if (!Continues(start, contentEnd))
+            break;
+        start = lf + 1;
+        lf = Find(start, end, '\n');
+        if (lf == end)
+            return nullptr;
+    }
+    const char* const next = lf + 1;
+    lfCount_ += lfs;
+    if (allCrLf)
+        return next;
+    for (const char* start = from; start != next; start = lf + 1) {
+        lf = Find(start, next, '\n');
+        if (ContentEnd(start, lf) == lf) {
+            output_.Append(QByteArrayView(run, lf));
+            output_.AppendCrLf();
+            run = lf + 1;
+        }
+    }
     return next;
 }
 

@@ -65,7 +65,7 @@ private:
 // leave readable. The refusal may come after pieces were handed to the sink.
 class HtaccessRewrite {
 public:
-    HtaccessRewrite(QByteArray directive, const QUASTSAMMLUNG::ByteSink& sink);
+    HtaccessRewrite(QByteArray directive, QUASTSAMMLUNG::ByteSink sink);
 
     void Feed(QByteArrayView piece);
 
@@ -106,6 +106,8 @@ private:
     void Take(const char* from, const char* end);
     void EndLine(bool atEnd);
     const char* RewriteInPlace(const char* from, const char* lf, const char* end, const char*& run);
+    const char* KeepShortContinued(const char* from, const char* lf, const char* end,
+                                   const char*& run);
     void RewriteHeldLine(bool atEnd);
     Fate Judge(QByteArrayView raw, bool atEnd);
     void WriteKept(QByteArrayView raw, bool atEnd);

@@ -205,21 +205,15 @@ bool FileReplace::HasOldFile() const
     return old_.kind == EntryKind::RegularFile;
 }
 
-QByteArray FileReplace::ReadPiece(qsizetype maxSize)
+QByteArrayView FileReplace::ReadPiece(QByteArray& buffer)
 {
     if (!HasOldFile())
         return {};
-    QByteArray piece(maxSize, Qt::Uninitialized);
-    const SystemCalls::ReadResult read = SystemCalls::ReadPiece(old_.file, piece.data(), maxSize);
+    const SystemCalls::ReadResult read =
+        SystemCalls::ReadPiece(old_.file, buffer.data(), buffer.size());
     if (read.error != 0)
         throw SystemError(Transfer::Read, path_, read.error);
-    piece.truncate(static_cast<qsizetype>(read.count));
-    return piece;
-}
-
-QByteArray FileReplace::ReadAll()
-{
-    return HasOldFile() ? ReadRest(old_.file, path_) : QByteArray();
+    return QByteArrayView(buffer.constData(), static_cast<qsizetype>(read.count));
 }
 
 // The folder as the system names it; where it cannot, as the path has it.
@@ -263,6 +257,11 @@ void FileReplace::Commit()
     default:
         throw SystemError(Transfer::Write, path_, failure.error);
     }
+}
+
+FileError OutOfMemoryError(const QString& path)
+{
+    return SystemError(Transfer::Write, path, NumberOfKind(ErrorKind::OutOfMemory));
 }
 
 QByteArray ReadWholeFile(const QString& path)

@@ -67,11 +67,11 @@ public:
 
     bool HasOldFile() const;
 
-    // The next piece of the old file, at most maxSize bytes; empty at its
-    // end, and always when there is no old file.
-    QByteArray ReadPiece(qsizetype maxSize);
-    // The rest of the old file.
-    QByteArray ReadAll();
+    // Reads the next piece of the old file into buffer, at most its size,
+    // and returns it; empty at the file's end, and always when there is no
+    // old file. The buffer is the caller's, so that a long file is read
+    // through one buffer.
+    QByteArrayView ReadPiece(QByteArray& buffer);
 
     void Write(QByteArrayView piece);
 
@@ -90,6 +90,9 @@ private:
     SystemCalls::FoundFile old_;
     std::optional<SystemCalls::NewFile> new_;
 };
+
+// Memory ran out while the file was being rewritten; the old file stays.
+FileError OutOfMemoryError(const QString& path);
 
 // The file's bytes; empty when the file test does not find the file.
 QByteArray ReadWholeFile(const QString& path);

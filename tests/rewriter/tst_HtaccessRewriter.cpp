@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,6 +184,22 @@ QString PageFile(const QTemporaryDir& root, QString page, PathConvention convent
 {
     return root.filePath(SlashedPagePath(page, convention).mid(1));
 }
+
+#ifdef Q_OS_LINUX
+// All bytes that read calls of this process returned so far, reading this
+// count itself included.
+qint64 BytesReadByThisProcess()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+#endif
 
 }  // namespace
 
@@ -613,6 +630,79 @@ private slots:
     }
 #endif
 
+#ifdef Q_OS_LINUX
+    // The link is judged before a byte is read: a huge file outside the web
+    // root is refused without a piece of it being read.
+    void largeFileOutsideNotRead()
+    {
+        QTemporaryDir outside;
+        QTemporaryDir root;
+        QVERIFY(outside.isValid() && root.isValid());
+        const QString large = outside.filePath("gross");
+        QFile file(large);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64 {4} << 30));
+        file.close();
+        QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
+        QVERIFY(QFile::link(large, root.filePath(".htaccess")));
+
+        const qint64 before = BytesReadByThisProcess();
+        QVERIFY(before > 0);
+        const QUASTSAMMLUNG::Refusal error = ExpectError<QUASTSAMMLUNG::Refusal>(
+            [&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        const qint64 read = BytesReadByThisProcess() - before;
+        QVERIFY2(error.Description().contains("außerhalb"), qPrintable(error.Description()));
+        QVERIFY2(read < HtaccessPieceSize, qPrintable(QString::number(read)));
+    }
+#endif
+
+#ifdef HTACCESS_LOW_MEMORY
+    // Memory that runs out, with the address space limited step by step:
+    // before the first piece, while lines are dropped after the first
+    // pieces were written, or not at all. Each time the user reads why in
+    // German, the old file stays and nothing is left beside it, until there
+    // is enough and the rewrite succeeds.
+    void memoryRunningOut()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
+        const QString path = root.filePath(".htaccess");
+        // More than one output piece, then old directives whose bytes the
+        // change keeps.
+        const QByteArray old = QByteArray("Options -Indexes\n").repeated(20000)
+            + ("ErrorDocument 404 /" + QByteArray(8000, 'a') + "\n").repeated(100);
+        QVERIFY(PutFile(path, old));
+        const std::optional<QByteArray> rewritten = RewriteWhole(old, "ErrorDocument 404 /404.htm").bytes;
+        QVERIFY(rewritten);
+
+        int ranOut = 0;
+        bool succeeded = false;
+        for (int kib = 0; kib <= 4096 && !succeeded; kib += 128) {
+            QProcess rewrite;
+            rewrite.start(HTACCESS_LOW_MEMORY, {root.path() + '/', "/404.htm", QString::number(kib)});
+            QVERIFY(rewrite.waitForFinished());
+            const QString message = QString::fromUtf8(rewrite.readAllStandardOutput());
+            QVERIFY2(rewrite.exitStatus() == QProcess::NormalExit,
+                     qPrintable(QString("%1 KiB: %2").arg(kib).arg(rewrite.readAllStandardError())));
+            succeeded = rewrite.exitCode() == 0;
+            if (!succeeded) {
+                ++ranOut;
+                QCOMPARE(rewrite.exitCode(), 1);
+                QVERIFY2(message.startsWith("Die Datei „" + path + "“ konnte nicht geschrieben werden: Nicht "
+                                            "genügend Arbeitsspeicher"),
+                         qPrintable(message));
+                QCOMPARE(ReadBytes(path), old);
+            }
+            QCOMPARE(QDir(root.path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden),
+                     QStringList {".htaccess"});
+        }
+        QVERIFY(ranOut > 0);
+        QVERIFY(succeeded);
+        QVERIFY(ReadBytes(path) == *rewritten);
+    }
+#endif
+
     // A text cut into two pieces at a place where the rewrite must carry
     // something over gives the same bytes as the whole text.
     void pieceBoundary_data()
@@ -656,6 +746,56 @@ private slots:
         QCOMPARE(cutOnce.change.droppedLines, whole.change.droppedLines);
         QCOMPARE(cutOnce.change.bareLfLines, whole.change.bareLfLines);
         QCOMPARE(cutOnce.change.byteOrderMarkDropped, whole.change.byteOrderMarkDropped);
+    }
+
+    // The real file, read in pieces, with the bytes that matter on the
+    // boundary of the first two: the file written is the whole-text
+    // rewrite, and so is what the change tells.
+    void pieceBoundaryInTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<qsizetype>("second");  // the tail's first byte in the second piece
+
+        const auto row = [](const char* name, const QByteArray& tail, qsizetype second) {
+            QTest::newRow(name) << tail << second;
+        };
+        row("right after an LF", "Options -Indexes\nx\n", 17);
+        row("between CR and LF", "Options -Indexes\r\nx\n", 17);
+        row("between backslash and LF", "DirectoryIndex a.htm \\\nstart.htm\n", 22);
+        row("between backslash and CR", "DirectoryIndex a.htm \\\r\nstart.htm\r\n", 22);
+        row("inside an old directive", "ErrorDocument 404 /alt.htm\nx\n", 5);
+        row("inside a continued old directive", "ErrorDocument 404 \\\r\n  /alt.htm\r\nx\n", 21);
+        row("inside a line that keeps its LF", LineOfLength(8191) + "\nx\n", 4000);
+        row("inside a line too long to hold", QByteArray(20000, 'z') + "\nErrorDocument 404 /alt.htm\n", 10000);
+    }
+
+    void pieceBoundaryInTheFile()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(qsizetype, second);
+
+        // Lines of 64 bytes up to the boundary, the first one shorter.
+        const qsizetype filler = HtaccessPieceSize - second;
+        const QByteArray line = "# " + QByteArray(61, '-') + "\n";
+        const qsizetype shortLine = filler % line.size();
+        QByteArray old = shortLine > 0 ? QByteArray(shortLine - 1, ' ') + '\n' : QByteArray();
+        old += line.repeated(filler / line.size()) + tail;
+        QCOMPARE(old.indexOf(tail), filler);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
+        const QString path = root.filePath(".htaccess");
+        QVERIFY(PutFile(path, old));
+
+        const HtaccessChange change = WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix());
+
+        const Rewritten whole = RewriteWhole(old, "ErrorDocument 404 /404.htm");
+        QVERIFY(whole.bytes);
+        const QByteArray written = ReadBytes(path);
+        QVERIFY2(written == whole.bytes,
+                 qPrintable(Shown(written.mid(filler - 10)) + " != " + Shown(whole.bytes->mid(filler - 10))));
+        QCOMPARE(change.droppedLines, whole.change.droppedLines);
+        QCOMPARE(change.bareLfLines, whole.change.bareLfLines);
     }
 
     // Many random texts, short ones and a few larger than an output chunk,

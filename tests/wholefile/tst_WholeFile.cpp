@@ -651,7 +651,8 @@ private slots:
         {
             FileReplace unfinished(htaccess_, dir_.path());
             QVERIFY(unfinished.HasOldFile());
-            QCOMPARE(unfinished.ReadPiece(7), "Zeile 1");
+            QByteArray buffer(7, Qt::Uninitialized);
+            QCOMPARE(unfinished.ReadPiece(buffer), "Zeile 1");
             unfinished.Write("halb");
         }
         QCOMPARE(ReadBytes(htaccess_), "Zeile 1\r\nZeile 2\r\n");
@@ -659,10 +660,11 @@ private slots:
 
         FileReplace replace(htaccess_, dir_.path());
         QByteArray old;
-        for (QByteArray piece = replace.ReadPiece(4); !piece.isEmpty(); piece = replace.ReadPiece(4)) {
-            QVERIFY(piece.size() <= 4);
+        QByteArray buffer(4, Qt::Uninitialized);
+        for (QByteArrayView piece = replace.ReadPiece(buffer); !piece.isEmpty();
+             piece = replace.ReadPiece(buffer)) {
             old += piece;
-            replace.Write(piece.toUpper());
+            replace.Write(piece.toByteArray().toUpper());
         }
         QCOMPARE(old, "Zeile 1\r\nZeile 2\r\n");
         QCOMPARE(ReadBytes(htaccess_), old);
@@ -673,7 +675,7 @@ private slots:
         QVERIFY(QFile::remove(htaccess_));
         FileReplace fresh(htaccess_, dir_.path());
         QVERIFY(!fresh.HasOldFile());
-        QCOMPARE(fresh.ReadAll(), QByteArray());
+        QVERIFY(fresh.ReadPiece(buffer).isEmpty());
         fresh.Commit();
         QCOMPARE(ReadBytes(htaccess_), QByteArray());
     }
