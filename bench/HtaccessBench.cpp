@@ -24,14 +24,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <malloc.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
+#include <malloc.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -208,8 +207,8 @@ struct Pair {
     Figures ratio;
 };
 
-Pair TimeSideBySide(int rounds, const std::function<void()>& prepare, const std::function<void()>& a,
-                    const std::function<void()>& b)
+Pair TimeSideBySide(int rounds, const std::function<void()>& prepare,
+                    const std::function<void()>& a, const std::function<void()>& b)
 {
     std::vector<double> as;
     std::vector<double> bs;
@@ -285,10 +284,11 @@ void MeasureLinkOut()
             qFatal("the link out was not refused: %s", qPrintable(description));
     }
     const Figures figures = Summary(ms);
-    std::printf("\nLink to a %lld GiB sparse file outside the web root: refused in %.3f / %.3f ms "
-                "(min / median of %d), at most %lld bytes read by the process meanwhile\n",
-                static_cast<long long>(LinkedFileSize / (1024 * MiB)), figures.min, figures.median,
-                FileRounds, static_cast<long long>(mostRead));
+    std::printf(
+        "\nLink to a %lld GiB sparse file outside the web root: refused in %.3f / %.3f ms "
+        "(min / median of %d), at most %lld bytes read by the process meanwhile\n",
+        static_cast<long long>(LinkedFileSize / (1024 * MiB)), figures.min, figures.median,
+        FileRounds, static_cast<long long>(mostRead));
 }
 
 }  // namespace
@@ -312,14 +312,15 @@ int main(int argc, char** argv)
     const QString htaccess = root + ".htaccess";
     PutBytes(root + "404.htm", "Fehlerseite");
 
-    std::printf("Times: min / median of %d rounds; ratios taken round by round, min / median "
-                "(scan/memchr, a speed: worst / median of %d rounds); rates: medians.\n"
-                "copy = streaming copy + fsync + rename + fsync of the folder; scan = the rewrite in "
-                "memory; memchr = one memchr per line, the line copied on with CR LF; floor = "
-                "(copy + memchr) / copy, the least rewrite/copy of a rewrite that finds and "
-                "copies each line so; peak = resident memory above the program's before the "
-                "rewrite.\n\n",
-                FileRounds, ScanRounds);
+    std::printf(
+        "Times: min / median of %d rounds; ratios taken round by round, min / median "
+        "(scan/memchr, a speed: worst / median of %d rounds); rates: medians.\n"
+        "copy = streaming copy + fsync + rename + fsync of the folder; scan = the rewrite in "
+        "memory; memchr = one memchr per line, the line copied on with CR LF; floor = "
+        "(copy + memchr) / copy, the least rewrite/copy of a rewrite that finds and "
+        "copies each line so; peak = resident memory above the program's before the "
+        "rewrite.\n\n",
+        FileRounds, ScanRounds);
     std::printf("%8s | %19s | %19s | %15s | %5s | %11s | %9s | %15s | %8s\n", "size", "copy ms",
                 "rewrite ms", "rewrite/copy", "floor", "memchr GB/s", "scan GB/s", "scan/memchr",
                 "peak MiB");
@@ -357,11 +358,13 @@ int main(int argc, char** argv)
                 HtaccessRewrite rewrite("ErrorDocument 404 /404.htm",
                                         [&](QByteArrayView piece) { written += piece.size(); });
                 for (qsizetype at = 0; at < text.size(); at += Piece)
-                    rewrite.Feed(QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)));
+                    rewrite.Feed(
+                        QByteArrayView(text).sliced(at, std::min(Piece, text.size() - at)));
                 rewrite.Finish();
             }
         };
-        const Pair scan = TimeSideBySide(ScanRounds, [] {}, memchrRun, scanRun);
+        const Pair scan = TimeSideBySide(
+            ScanRounds, [] {}, memchrRun, scanRun);
         if (written < text.size() || lines == 0)
             qFatal("the scan wrote %lld bytes of %lld", static_cast<long long>(written),
                    static_cast<long long>(text.size()));
@@ -379,7 +382,8 @@ int main(int argc, char** argv)
         const Figures scanSpeed = {1 / scan.ratio.max, 1 / scan.ratio.median};
         const double floor = 1 + scan.a.median / static_cast<double>(passes) / file.a.median;
         std::printf("%4lld MiB | %19s | %19s | %15s | %5.2f | %11.2f | %9.2f | %15s | %8.1f\n",
-                    static_cast<long long>(sizeMiB), qPrintable(FormatPair(file.a, "%8.1f / %8.1f")),
+                    static_cast<long long>(sizeMiB),
+                    qPrintable(FormatPair(file.a, "%8.1f / %8.1f")),
                     qPrintable(FormatPair(file.b, "%8.1f / %8.1f")),
                     qPrintable(FormatPair(file.ratio, "%6.2f / %6.2f")), floor,
                     gigabytes / (scan.a.median / 1e3), gigabytes / (scan.b.median / 1e3),

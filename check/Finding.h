@@ -16,7 +16,7 @@ enum class Concern {
 // One thing the site check found, reported as lintian does: a short name,
 // where it is, why it matters and what to change. Texts are German.
 struct Finding {
-    QString name;    // short and stable, e.g. "relativer-verweis"
+    QString name;  // short and stable, e.g. "relativer-verweis"
     Concern concern = Concern::Site;
     QString where;   // file and line, or the text that identifies the place
     QString what;    // what is wrong and why it matters, one or two sentences

@@ -12,7 +12,9 @@
 class ChunkedOutput {
 public:
     explicit ChunkedOutput(QUASTSAMMLUNG::ByteSink sink, qsizetype capacity = 256 * 1024)
-        : sink_(std::move(sink)), buffer_(capacity, Qt::Uninitialized), data_(buffer_.data())
+        : sink_(std::move(sink)),
+          buffer_(capacity, Qt::Uninitialized),
+          data_(buffer_.data())
     {
     }
 

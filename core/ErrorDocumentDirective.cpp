@@ -7,11 +7,12 @@ QString SlashedPagePath(const QString& pagePath, QUASTSAMMLUNG::PathConvention c
 
 QByteArray PageUrlPath(const QString& pagePath, QUASTSAMMLUNG::PathConvention convention)
 {
-    return SlashedPagePath(pagePath, convention).toUtf8().toPercentEncoding(QByteArrayLiteral("/!&'()*+,;=:@"));
+    return SlashedPagePath(pagePath, convention)
+        .toUtf8()
+        .toPercentEncoding(QByteArrayLiteral("/!&'()*+,;=:@"));
 }
 
-QByteArray ErrorDocumentDirective(const QString& pagePath,
-                                  QUASTSAMMLUNG::PathConvention convention)
+QByteArray ErrorDocumentDirective(const QString& pagePath, QUASTSAMMLUNG::PathConvention convention)
 {
     return QByteArrayLiteral("ErrorDocument 404 ") + PageUrlPath(pagePath, convention);
 }

@@ -15,10 +15,9 @@ namespace {
 // A rewrite that would make Apache fail the site; nothing is written.
 QUASTSAMMLUNG::Refusal Refused(int number, const QString& path, const QString& reason)
 {
-    return QUASTSAMMLUNG::Refusal(
-        number, path,
-        QStringLiteral("Die Datei „%1“ wurde nicht geändert: %2")
-            .arg(QDir::toNativeSeparators(path), reason));
+    return QUASTSAMMLUNG::Refusal(number, path,
+                                  QStringLiteral("Die Datei „%1“ wurde nicht geändert: %2")
+                                      .arg(QDir::toNativeSeparators(path), reason));
 }
 
 // Apache sends every visitor to the page by the name the directive gives,
@@ -30,12 +29,14 @@ void RequirePage(const QString& htaccessPath, const QString& pageFile)
         return;
     const QString page = QDir::toNativeSeparators(pageFile);
     const QString reason = pageFile.contains(QChar::ReplacementCharacter)
-        ? QStringLiteral("Der Name der Fehlerseite „%1“ ist nicht in UTF-8 geschrieben, so dass "
-                         "Apache die Seite nicht fände. Bitte die Seite umbenennen und neu wählen.")
+        ? QStringLiteral(
+              "Der Name der Fehlerseite „%1“ ist nicht in UTF-8 geschrieben, so dass "
+              "Apache die Seite nicht fände. Bitte die Seite umbenennen und neu wählen.")
               .arg(page)
-        : QStringLiteral("Die Fehlerseite „%1“ ist nicht vorhanden oder nicht zugänglich; "
-                         "vielleicht wurde sie entfernt oder umbenannt. Bitte die Fehlerseite neu "
-                         "wählen.")
+        : QStringLiteral(
+              "Die Fehlerseite „%1“ ist nicht vorhanden oder nicht zugänglich; "
+              "vielleicht wurde sie entfernt oder umbenannt. Bitte die Fehlerseite neu "
+              "wählen.")
               .arg(page);
     throw Refused(ENOENT, htaccessPath, reason);
 }

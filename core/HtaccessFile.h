@@ -11,7 +11,7 @@
 constexpr qsizetype MaxDirectiveLength = ApacheLineLimit - 2;
 
 // The old file goes to the rewrite in pieces of this size.
-constexpr qsizetype HtaccessPieceSize = qsizetype {256} * 1024;
+constexpr qsizetype HtaccessPieceSize = qsizetype{256} * 1024;
 
 // Rewrites webRoot's .htaccess so that its last line is the 404 directive
 // for pagePath: old 404 directives go, every other line stays byte for byte

@@ -26,8 +26,8 @@ constexpr qsizetype QuotedBytes = 40;
 // never stands inside a line). A no-break space is none.
 bool IsBlank(char c)
 {
-    constexpr quint64 blanks = quint64 {1} << ' ' | quint64 {1} << '\t' | quint64 {1} << '\v'
-        | quint64 {1} << '\f' | quint64 {1} << '\r';
+    constexpr quint64 blanks = quint64{1} << ' ' | quint64{1} << '\t' | quint64{1} << '\v'
+        | quint64{1} << '\f' | quint64{1} << '\r';
     const auto byte = static_cast<unsigned char>(c);
     return byte <= ' ' && (blanks >> byte & 1) != 0;
 }

@@ -20,8 +20,8 @@ public:
     // with the separator that ends the root.
     static QString PageFile(const QString& webRoot, const QString& pageText);
 
-    explicit SiteSettings(QUASTSAMMLUNG::PathConvention convention =
-                              QUASTSAMMLUNG::PathConvention::Native());
+    explicit SiteSettings(
+        QUASTSAMMLUNG::PathConvention convention = QUASTSAMMLUNG::PathConvention::Native());
 
     // Takes the picked folder as the web root and drops the page. An empty
     // folder (cancel) changes nothing. True when the settings changed.

@@ -14,8 +14,8 @@ QPixmap FittedPicture(const QString& svgFile, QSize box, qreal pixelRatio)
     const qreal ratio = drawn.width() / drawn.height();
     // The box's sides were rounded down to whole pixels: a picture in the
     // proportions of a box up to a pixel larger either way fills it.
-    const bool boxProportions = box.width() / (box.height() + 1.0) <= ratio
-                                && ratio <= (box.width() + 1.0) / box.height();
+    const bool boxProportions =
+        box.width() / (box.height() + 1.0) <= ratio && ratio <= (box.width() + 1.0) / box.height();
     const QSizeF fitted =
         boxProportions ? QSizeF(box) : drawn.scaled(QSizeF(box), Qt::KeepAspectRatio);
     const QPointF topLeft((box.width() - fitted.width()) / 2, (box.height() - fitted.height()) / 2);

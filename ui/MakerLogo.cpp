@@ -9,8 +9,9 @@ MakerLogo::MakerLogo(const QString& svgFile, const QRect& place, QWidget* parent
     setObjectName(QStringLiteral("Image1"));
     setGeometry(place);
     setPixmap(FittedPicture(svgFile, size(), devicePixelRatioF()));
-    setToolTip(tr("Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme "
-                  "kennenzulernen ..."));
+    setToolTip(
+        tr("Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme "
+           "kennenzulernen ..."));
     setAccessibleName(tr("Zeltwerk-Logo"));
     setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png")), 1, 1));
 }

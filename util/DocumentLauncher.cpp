@@ -34,11 +34,11 @@ void ShowHtmlHelp(DesktopServices& desktop, QObject* owner)
 {
     const QString helpFile = FindHelpFile(desktop);
     if (helpFile.isEmpty()) {
-        desktop.MsgBox(owner,
-                       QCoreApplication::translate(
-                           "DocumentLauncher",
-                           "Die Online-Hilfe konnte leider nicht gefunden werden ..."),
-                       MsgBoxStyle::Information);
+        desktop.MsgBox(
+            owner,
+            QCoreApplication::translate("DocumentLauncher",
+                                        "Die Online-Hilfe konnte leider nicht gefunden werden ..."),
+            MsgBoxStyle::Information);
         return;
     }
     ShellOpen(desktop, helpFile);

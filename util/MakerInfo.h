@@ -7,7 +7,6 @@
 namespace QUASTSAMMLUNG::MakerInfo {
 inline const QString HomePage = QStringLiteral("www.zeltwerk.example");
 inline const QString RegistrationPage = QStringLiteral("www.zeltwerk.example/register");
-inline const QString AboutMakerPage =
-    QStringLiteral("www.zeltwerk.example/ueber_zeltwerk.htm");
+inline const QString AboutMakerPage = QStringLiteral("www.zeltwerk.example/ueber_zeltwerk.htm");
 inline const QString SupportMail = QStringLiteral("support@zeltwerk.example");
 }  // namespace QUASTSAMMLUNG::MakerInfo

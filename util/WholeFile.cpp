@@ -37,8 +37,8 @@ QString Shown(const QString& path)
 QString ErrorText(Transfer transfer, const QString& path, const QString& reason,
                   const QString& remedy)
 {
-    const QString verb = transfer == Transfer::Read ? QStringLiteral("gelesen")
-                                                    : QStringLiteral("geschrieben");
+    const QString verb =
+        transfer == Transfer::Read ? QStringLiteral("gelesen") : QStringLiteral("geschrieben");
     return QStringLiteral("Die Datei „%1“ konnte nicht %2 werden: %3. %4")
         .arg(Shown(path), verb, reason, remedy);
 }
@@ -53,10 +53,10 @@ FileError SystemError(Transfer transfer, const QString& path, int number)
 Refusal Refused(const QString& path, ErrorKind kind, const QString& reason, const QString& remedy)
 {
     const int number = NumberOfKind(kind);
-    return Refusal(number, path,
-                   ErrorText(Transfer::Write, path,
-                             QStringLiteral("%1 (Fehler %2)").arg(reason, QString::number(number)),
-                             remedy));
+    return Refusal(
+        number, path,
+        ErrorText(Transfer::Write, path,
+                  QStringLiteral("%1 (Fehler %2)").arg(reason, QString::number(number)), remedy));
 }
 
 // The new file is made in the folder, so the folder, not the file, has to
@@ -101,7 +101,8 @@ Refusal NotAFile(const QString& path, EntryKind kind)
 {
     switch (kind) {
     case EntryKind::Folder:
-        return Refused(path, ErrorKind::IsAFolder, QStringLiteral("An ihrer Stelle steht ein Ordner"),
+        return Refused(path, ErrorKind::IsAFolder,
+                       QStringLiteral("An ihrer Stelle steht ein Ordner"),
                        QStringLiteral("Bitte den Ordner umbenennen oder entfernen und es erneut "
                                       "versuchen."));
     case EntryKind::HiddenOrSystem:
@@ -138,8 +139,7 @@ QString UnkeptText(const Unkept& unkept)
         return QStringLiteral("die Zugriffsrechte %1 (%2)").arg(unkept.name, reason);
     case Unkept::Part::SecurityLabel:
         return QStringLiteral("das SELinux-Kennzeichen (%1)").arg(reason);
-    case Unkept::Part::Attribute:
-        break;
+    case Unkept::Part::Attribute: break;
     }
     if (unkept.name.isEmpty())
         return QStringLiteral("die erweiterten Attribute (%1)").arg(reason);
@@ -151,22 +151,24 @@ QString UnkeptText(const Unkept& unkept)
 Refusal MetadataRefusal(const QString& path, const std::vector<Unkept>& unkept)
 {
     QStringList parts;
-    QString remedy = QStringLiteral("Bitte als Besitzer der Datei oder als root erneut versuchen, "
-                                    "oder die Datei auf ein Dateisystem legen, das diese Angaben "
-                                    "speichert.");
+    QString remedy = QStringLiteral(
+        "Bitte als Besitzer der Datei oder als root erneut versuchen, "
+        "oder die Datei auf ein Dateisystem legen, das diese Angaben "
+        "speichert.");
     for (const Unkept& part : unkept) {
         parts.append(UnkeptText(part));
         if (part.part == Unkept::Part::Group)
-            remedy = QStringLiteral("Bitte als Mitglied der Gruppe „%1“ oder als root erneut "
-                                    "versuchen.")
+            remedy = QStringLiteral(
+                         "Bitte als Mitglied der Gruppe „%1“ oder als root erneut "
+                         "versuchen.")
                          .arg(part.name);
     }
-    const int number = unkept.front().error != 0 ? unkept.front().error
-                                                 : NumberOfKind(ErrorKind::NotPermitted);
+    const int number =
+        unkept.front().error != 0 ? unkept.front().error : NumberOfKind(ErrorKind::NotPermitted);
     return Refusal(number, path,
-                     QStringLiteral("Die Datei „%1“ wurde nicht ersetzt, denn die neue Fassung "
-                                    "bekäme nicht, was die alte hat: %2. %3")
-                         .arg(Shown(path), parts.join(QStringLiteral(", ")), remedy));
+                   QStringLiteral("Die Datei „%1“ wurde nicht ersetzt, denn die neue Fassung "
+                                  "bekäme nicht, was die alte hat: %2. %3")
+                       .arg(Shown(path), parts.join(QStringLiteral(", ")), remedy));
 }
 
 QByteArray ReadRest(const SystemCalls::FileHandle& file, const QString& path)
@@ -178,7 +180,8 @@ QByteArray ReadRest(const SystemCalls::FileHandle& file, const QString& path)
         if (bytes.capacity() < start + Piece)
             bytes.reserve(2 * (start + Piece));
         bytes.resize(start + Piece);
-        const SystemCalls::ReadResult read = SystemCalls::ReadPiece(file, bytes.data() + start, Piece);
+        const SystemCalls::ReadResult read =
+            SystemCalls::ReadPiece(file, bytes.data() + start, Piece);
         if (read.error != 0)
             throw SystemError(Transfer::Read, path, read.error);
         bytes.truncate(start + static_cast<qsizetype>(read.count));
@@ -190,7 +193,8 @@ QByteArray ReadRest(const SystemCalls::FileHandle& file, const QString& path)
 }  // namespace
 
 FileReplace::FileReplace(const QString& path, const QString& within)
-    : path_(path), old_(SystemCalls::LookUpBeneath(within, path))
+    : path_(path),
+      old_(SystemCalls::LookUpBeneath(within, path))
 {
     if (old_.leadsOut)
         throw LeadsOut(path, old_.outside, within);
@@ -250,12 +254,9 @@ void FileReplace::Commit()
     if (failure.error == 0)
         return;
     switch (failure.step) {
-    case ReplaceStep::Create:
-        throw FolderError(path_, FolderShown(), failure.error);
-    case ReplaceStep::SyncFolder:
-        throw NotSafeYet(path_, failure.error);
-    default:
-        throw SystemError(Transfer::Write, path_, failure.error);
+    case ReplaceStep::Create: throw FolderError(path_, FolderShown(), failure.error);
+    case ReplaceStep::SyncFolder: throw NotSafeYet(path_, failure.error);
+    default: throw SystemError(Transfer::Write, path_, failure.error);
     }
 }
 

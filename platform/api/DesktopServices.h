@@ -41,10 +41,10 @@ struct ProgramVersion {
 // The file-open dialog's flags that the program sets, with the values the
 // Windows API gives them.
 namespace CommonDialogFlag {
-inline constexpr std::uint32_t HideReadOnly = 0x4;      // no read-only check box
+inline constexpr std::uint32_t HideReadOnly = 0x4;  // no read-only check box
 inline constexpr std::uint32_t PathMustExist = 0x800;
 inline constexpr std::uint32_t FileMustExist = 0x1000;
-inline constexpr std::uint32_t Explorer = 0x80000;      // the Explorer-style dialog
+inline constexpr std::uint32_t Explorer = 0x80000;  // the Explorer-style dialog
 }  // namespace CommonDialogFlag
 
 // Raised by CommonDialog::ShowOpen when the user cancels and cancelError is set.

@@ -8,20 +8,19 @@
 #include <atomic>
 #include <cerrno>
 #include <deque>
-#include <vector>
-
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace SystemCalls::Posix {
 
 namespace {
 
 // Cleared when the kernel has no openat2 or a sandbox forbids it.
-std::atomic<bool> kernelResolves {true};
+std::atomic<bool> kernelResolves{true};
 
 QByteArray Cleaned(const QByteArray& path)
 {
@@ -92,7 +91,7 @@ BeneathResolver::Folder BeneathResolver::OpenFolder(const QByteArray& dir)
 // boundary is no escape.
 BeneathResolver::Folder BeneathResolver::OpenByKernel(const QByteArray& dir)
 {
-    open_how how {};
+    open_how how{};
     how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     const QByteArray path = dir.isEmpty() ? QByteArray(".") : dir;
@@ -114,8 +113,8 @@ bool BeneathResolver::IsBoundaryFromAbove(const QByteArray& name) const
     const FileHandle parent(::openat(boundary_, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!parent.IsOpen())
         return false;
-    const FileHandle entry(
-        ::openat(Descriptor(parent), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const FileHandle entry(::openat(Descriptor(parent), name.constData(),
+                                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat boundary {};
     struct stat named {};
     return entry.IsOpen() && ::fstat(boundary_, &boundary) == 0

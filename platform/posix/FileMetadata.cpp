@@ -48,9 +48,8 @@ int SizedCall(QByteArray& bytes, Call call)
 int ListNames(int file, QByteArrayList& names)
 {
     QByteArray list;
-    const int error = SizedCall(list, [file](char* data, size_t size) {
-        return ::flistxattr(file, data, size);
-    });
+    const int error =
+        SizedCall(list, [file](char* data, size_t size) { return ::flistxattr(file, data, size); });
     if (error != 0)
         return NoAttributesHere(error) ? 0 : error;
     for (const QByteArray& name : list.split('\0'))
@@ -82,7 +81,7 @@ QByteArray WithOwnerWrite(QByteArray acl)
 
 QString GroupName(gid_t id)
 {
-    group entry {};
+    group entry{};
     group* found = nullptr;
     char buffer[4096];
     if (::getgrgid_r(id, &entry, buffer, sizeof buffer, &found) == 0 && found)
@@ -92,7 +91,7 @@ QString GroupName(gid_t id)
 
 QString OwnerName(uid_t id)
 {
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     char buffer[4096];
     if (::getpwuid_r(id, &entry, buffer, sizeof buffer, &found) == 0 && found)
@@ -146,7 +145,8 @@ private:
             Note(Unkept::Part::Owner, OwnerName(before.st_uid), errno);
             return;
         }
-        if (now_.st_gid != before.st_gid && ::fchown(new_, static_cast<uid_t>(-1), before.st_gid) != 0)
+        if (now_.st_gid != before.st_gid
+            && ::fchown(new_, static_cast<uid_t>(-1), before.st_gid) != 0)
             Note(Unkept::Part::Group, GroupName(before.st_gid), errno);
     }
 
@@ -164,7 +164,8 @@ private:
             return;
         }
         for (const QByteArray& name : newNames)
-            if (!oldNames_.contains(name) && ::fremovexattr(new_, name.constData()) != 0 && errno != ENODATA)
+            if (!oldNames_.contains(name) && ::fremovexattr(new_, name.constData()) != 0
+                && errno != ENODATA)
                 Note(Unkept::Part::Attribute, QString::fromLatin1(name), errno);
         for (const QByteArray& name : oldNames_) {
             QByteArray value;
@@ -172,7 +173,9 @@ private:
                 Note(Unkept::Part::Attribute, QString::fromLatin1(name), error);
                 continue;
             }
-            if (::fsetxattr(new_, name.constData(), value.constData(), static_cast<size_t>(value.size()), 0) == 0)
+            if (::fsetxattr(new_, name.constData(), value.constData(),
+                            static_cast<size_t>(value.size()), 0)
+                == 0)
                 continue;
             const int error = errno;
             // A label the policy already gave alike needs no setting.
@@ -218,7 +221,8 @@ private:
             QByteArray oldValue;
             QByteArray newValue;
             if (ValueOf(old_, name, oldValue) != 0 || ValueOf(new_, name, newValue) != 0
-                || (name == AccessAcl ? WithOwnerWrite(oldValue) != newValue : oldValue != newValue))
+                || (name == AccessAcl ? WithOwnerWrite(oldValue) != newValue
+                                      : oldValue != newValue))
                 Note(name == SecurityLabel ? Unkept::Part::SecurityLabel : Unkept::Part::Attribute,
                      QString::fromLatin1(name), 0);
         }

@@ -20,8 +20,8 @@ int ReadLink(int folder, const QByteArray& name, QByteArray& target)
     // A link's text can be as long as a path; grow until it fits.
     for (qsizetype size = 256;; size *= 2) {
         target.resize(size);
-        const ssize_t length = ::readlinkat(folder, name.constData(), target.data(),
-                                            static_cast<size_t>(size));
+        const ssize_t length =
+            ::readlinkat(folder, name.constData(), target.data(), static_cast<size_t>(size));
         if (length < 0)
             return errno;
         if (length < size) {

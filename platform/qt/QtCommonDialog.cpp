@@ -22,7 +22,7 @@ void QtCommonDialog::Prepare(QFileDialog& dialog) const
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Of the flags only this one has a counterpart in QFileDialog.
     dialog.setFileMode((flags_ & CommonDialogFlag::FileMustExist) ? QFileDialog::ExistingFile
-                                                                   : QFileDialog::AnyFile);
+                                                                  : QFileDialog::AnyFile);
     dialog.setWindowTitle(title_);
     // The descriptions are shown as the caller wrote them; the patterns that
     // Qt needs ride along hidden.

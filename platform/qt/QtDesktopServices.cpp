@@ -2,10 +2,10 @@
 
 #include "platform/qt/FrameWatcher.h"
 #include "platform/qt/MessageBoxStyle.h"
-#include "platform/system/OsVersion.h"
-#include "program/ProgramInfo.h"
 #include "platform/qt/QtCommonDialog.h"
 #include "platform/qt/ShellTarget.h"
+#include "platform/system/OsVersion.h"
+#include "program/ProgramInfo.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -31,7 +31,8 @@ HANDLE Native(const FileHandle& handle)
 
 bool IsMissing(DWORD error)
 {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME;
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+        || error == ERROR_INVALID_NAME;
 }
 
 FoundFile Failed(int error)
@@ -53,7 +54,7 @@ FoundFile LeadsOut(const QString& outside)
 // but a file on a disk count as no file.
 EntryKind KindOf(HANDLE handle, int& error)
 {
-    BY_HANDLE_FILE_INFORMATION information {};
+    BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(handle, &information)) {
         error = static_cast<int>(GetLastError());
         return EntryKind::Missing;
@@ -141,15 +142,18 @@ FoundFile LookUpBeneath(const QString& boundary, const QString& path)
         found.name = shown.mid(folderPath.size() + 1);
     }
 
-    found.folder = FileHandle(reinterpret_cast<std::intptr_t>(Open(folderPath, FILE_LIST_DIRECTORY)));
+    found.folder =
+        FileHandle(reinterpret_cast<std::intptr_t>(Open(folderPath, FILE_LIST_DIRECTORY)));
     if (!found.folder.IsOpen())
         return Failed(static_cast<int>(GetLastError()));
     Place folderPlace;
     Place rootPlace;
-    if (const int error = Windows::PlacesOf(Native(found.folder), Native(root), folderPlace, rootPlace))
+    if (const int error =
+            Windows::PlacesOf(Native(found.folder), Native(root), folderPlace, rootPlace))
         return Failed(error);
     if (!Windows::IsWithin(folderPlace, rootPlace, true))
-        return LeadsOut((folderPlace.onVolume ? folderPath : Shown(folderPlace.path)) + u'\\' + found.name);
+        return LeadsOut((folderPlace.onVolume ? folderPath : Shown(folderPlace.path)) + u'\\'
+                        + found.name);
     found.folderPath = folderPlace.onVolume ? folderPath : Shown(folderPlace.path);
     return found;
 }

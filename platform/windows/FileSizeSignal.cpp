@@ -3,8 +3,6 @@
 namespace SystemCalls {
 
 // Windows has no file size signal: a write past a limit fails by itself.
-void IgnoreFileSizeSignal()
-{
-}
+void IgnoreFileSizeSignal() {}
 
 }  // namespace SystemCalls

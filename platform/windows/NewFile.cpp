@@ -19,7 +19,7 @@ HANDLE Native(const FileHandle& handle)
 // Sets or clears the read-only mark through the handle; 0 or the error.
 int MarkReadOnly(HANDLE file, bool readOnly, DWORD attributes)
 {
-    FILE_BASIC_INFO basic {};
+    FILE_BASIC_INFO basic{};
     basic.FileAttributes = readOnly ? attributes | FILE_ATTRIBUTE_READONLY
                                     : attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
     if (basic.FileAttributes == 0)
@@ -35,9 +35,10 @@ int MarkReadOnly(HANDLE file, bool readOnly, DWORD attributes)
 NewFile::~NewFile()
 {
     if (file_.IsOpen() && !replaced_) {
-        FILE_DISPOSITION_INFO disposition {};
+        FILE_DISPOSITION_INFO disposition{};
         disposition.DeleteFile = TRUE;
-        SetFileInformationByHandle(Native(file_), FileDispositionInfo, &disposition, sizeof disposition);
+        SetFileInformationByHandle(Native(file_), FileDispositionInfo, &disposition,
+                                   sizeof disposition);
     }
 }
 
@@ -48,9 +49,9 @@ int NewFile::Create()
     for (;;) {
         const QString name = old_.name + QStringLiteral(".neu-")
             + QString::number(QRandomGenerator::global()->generate(), 16);
-        const HANDLE handle = CreateFileW(Windows::Win32Path(old_.folderPath + u'\\' + name).c_str(),
-                                          GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileW(
+            Windows::Win32Path(old_.folderPath + u'\\' + name).c_str(), GENERIC_WRITE | DELETE, 0,
+            nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS)
                 continue;
@@ -103,7 +104,7 @@ ReplaceFailure NewFile::Replace()
     DWORD oldAttributes = 0;
     bool lifted = false;
     if (old_.file.IsOpen()) {
-        BY_HANDLE_FILE_INFORMATION information {};
+        BY_HANDLE_FILE_INFORMATION information{};
         if (!GetFileInformationByHandle(Native(old_.file), &information))
             return {ReplaceStep::Rename, static_cast<int>(GetLastError())};
         oldAttributes = information.dwFileAttributes;
@@ -122,7 +123,8 @@ ReplaceFailure NewFile::Replace()
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::copy(target.begin(), target.end(), rename->FileName);
-    if (!SetFileInformationByHandle(Native(file_), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
+    if (!SetFileInformationByHandle(Native(file_), FileRenameInfo, rename,
+                                    static_cast<DWORD>(buffer.size()))) {
         const int error = static_cast<int>(GetLastError());
         if (lifted) {
             const HANDLE again = CreateFileW(target.c_str(), FILE_WRITE_ATTRIBUTES,

@@ -24,9 +24,10 @@ int PlaceOf(HANDLE handle, Place& place, bool onVolume)
 {
     constexpr DWORD Longest = 32768;
     std::wstring path(Longest, L'\0');
-    const DWORD length = onVolume ? 0
-                                  : GetFinalPathNameByHandleW(handle, path.data(), Longest,
-                                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD length = onVolume
+        ? 0
+        : GetFinalPathNameByHandleW(handle, path.data(), Longest,
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length > 0 && length < Longest) {
         path.resize(length);
         place = {path, false, 0};
@@ -34,11 +35,12 @@ int PlaceOf(HANDLE handle, Place& place, bool onVolume)
     }
     if (!onVolume && GetLastError() != ERROR_MORE_DATA)
         return static_cast<int>(GetLastError());
-    BY_HANDLE_FILE_INFORMATION information {};
+    BY_HANDLE_FILE_INFORMATION information{};
     std::vector<char> buffer(sizeof(FILE_NAME_INFO) + Longest * sizeof(wchar_t));
     auto* name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
     if (!GetFileInformationByHandle(handle, &information)
-        || !GetFileInformationByHandleEx(handle, FileNameInfo, name, static_cast<DWORD>(buffer.size())))
+        || !GetFileInformationByHandleEx(handle, FileNameInfo, name,
+                                         static_cast<DWORD>(buffer.size())))
         return static_cast<int>(GetLastError());
     place = {std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t)), true,
              information.dwVolumeSerialNumber};

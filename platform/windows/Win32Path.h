@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <qt_windows.h>
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "ui/main/Form1.h"
-#include "ui/about/InfoForm.h"
 #include "platform/qt/QtDesktopServices.h"
 #include "tests/support/ScriptedDesktop.h"
+#include "ui/about/InfoForm.h"
+#include "ui/main/Form1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

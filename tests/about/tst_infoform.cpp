@@ -203,9 +203,8 @@ void TestInfoForm::aboutTextGrowsWithTheWindow()
             QVERIFY2(factor > 1.3, qPrintable(QString::number(factor)));
             // Whole pixels: within one of the grown size.
             QVERIFY2(std::abs(drawn.pixelSize() - 13 * factor) < 1,
-                     qPrintable(QStringLiteral("%1 Pixel, Faktor %2")
-                                    .arg(drawn.pixelSize())
-                                    .arg(factor)));
+                     qPrintable(
+                         QStringLiteral("%1 Pixel, Faktor %2").arg(drawn.pixelSize()).arg(factor)));
         }
         delete form;
     }
@@ -225,8 +224,7 @@ void TestInfoForm::logoFillsItsBoxUndistorted()
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     const auto* logo = form->findChild<QLabel*>(QStringLiteral("Image1"));
     QVERIFY(logo);
-    const QString problem =
-        PictureFitProblem(*logo, QStringLiteral(":/pictures/logo-upright.svg"));
+    const QString problem = PictureFitProblem(*logo, QStringLiteral(":/pictures/logo-upright.svg"));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
@@ -257,10 +255,10 @@ void TestInfoForm::aboutText()
     for (int blank : {1, 3, 5, 7, 11, 13})
         QVERIFY2(lines[blank].isEmpty(), qPrintable(lines[blank]));
 
-    QCOMPARE(lines[0], QStringLiteral(
-        "Seitenlotse – ... und '404: Seite nicht gefunden' war gestern! (V2.3.45)"));
-    QCOMPARE(lines[2],
-             QStringLiteral("Copyright © 2026–2026 Zeltwerk. Alle Rechte vorbehalten."));
+    QCOMPARE(
+        lines[0],
+        QStringLiteral("Seitenlotse – ... und '404: Seite nicht gefunden' war gestern! (V2.3.45)"));
+    QCOMPARE(lines[2], QStringLiteral("Copyright © 2026–2026 Zeltwerk. Alle Rechte vorbehalten."));
     QVERIFY(lines[4].startsWith(QStringLiteral("Seitenlotse ist Freeware: ")));
     QVERIFY(lines[6].startsWith(QStringLiteral("Gefällt Ihnen Seitenlotse? ")));
     QVERIFY(lines[6].endsWith(QStringLiteral(" Sie erhalten:")));
@@ -306,12 +304,12 @@ void TestInfoForm::placement_data()
     QTest::newRow("640x480") << 640.f << 480.f << 15.f << topLeft;
     QTest::newRow("640x1024") << 640.f << 1024.f << 15.f << topLeft;
     QTest::newRow("1024x480") << 1024.f << 480.f << 15.f << topLeft;
-    QTest::newRow("641x481")
-        << 641.f << 481.f << 15.f
-        << QStringList{QStringLiteral("SetFormLeft 7"), QStringLiteral("SetFormTop 157")};
-    QTest::newRow("800x600")
-        << 800.f << 600.f << 15.f
-        << QStringList{QStringLiteral("SetFormLeft 1200"), QStringLiteral("SetFormTop 1050")};
+    QTest::newRow("641x481") << 641.f << 481.f << 15.f
+                             << QStringList{QStringLiteral("SetFormLeft 7"),
+                                            QStringLiteral("SetFormTop 157")};
+    QTest::newRow("800x600") << 800.f << 600.f << 15.f
+                             << QStringList{QStringLiteral("SetFormLeft 1200"),
+                                            QStringLiteral("SetFormTop 1050")};
     // Pixels count, not twips: 9600 x 7200 twips are 800 x 600 pixels here.
     QTest::newRow("800x600 at 12 twips per pixel")
         << 800.f << 600.f << 12.f
@@ -393,8 +391,8 @@ void TestInfoForm::linkButtonsOpenTheirTooltipTarget()
 
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
-    QWidget* control = index >= 0 ? form->Btn(index)
-                                  : form->findChild<QWidget*>(QStringLiteral("Image1"));
+    QWidget* control =
+        index >= 0 ? form->Btn(index) : form->findChild<QWidget*>(QStringLiteral("Image1"));
     QVERIFY(control);
     QCOMPARE(control->toolTip(), toolTip);
     QCOMPARE(control->cursor().shape(), pointer);
@@ -454,10 +452,10 @@ void TestInfoForm::mailWithAVersionBeyondThePackedNumberIsToldOverTheDialog()
     QVERIFY(desktop.AllAnswersUsed());
     QVERIFY(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).isEmpty());
     QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args,
-             (QStringList{QStringLiteral(
-                              "Der Befehl wurde wegen eines unerwarteten Fehlers abgebrochen: "
-                              "Überlauf"),
-                          QString::number(MsgBoxStyle::Critical), QStringLiteral("InfoForm")}));
+             (QStringList{
+                 QStringLiteral("Der Befehl wurde wegen eines unerwarteten Fehlers abgebrochen: "
+                                "Überlauf"),
+                 QString::number(MsgBoxStyle::Critical), QStringLiteral("InfoForm")}));
     QVERIFY(form->isVisible());
 }
 
@@ -477,12 +475,8 @@ void TestInfoForm::closingUnloads()
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     switch (way) {
-    case CloseBy::Button:
-        form->Btn(3)->click();
-        break;
-    case CloseBy::CloseBox:
-        form->close();
-        break;
+    case CloseBy::Button: form->Btn(3)->click(); break;
+    case CloseBy::CloseBox: form->close(); break;
     case CloseBy::Escape:
         QApplication::setActiveWindow(form);
         QVERIFY(QTest::qWaitForWindowActive(form));

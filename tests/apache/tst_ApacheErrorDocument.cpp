@@ -76,38 +76,71 @@ const QByteArray OldDirective = "ErrorDocument 404 /alt.htm\n";
 
 QList<MeasuredCase> MeasuredCases()
 {
-    const Probe index {"/", Answer::StartPage, Answer::StartPage};
-    const Probe oldToNew {Missing, Answer::OldErrorPage, Answer::NewErrorPage};
+    const Probe index{"/", Answer::StartPage, Answer::StartPage};
+    const Probe oldToNew{Missing, Answer::OldErrorPage, Answer::NewErrorPage};
     QList<MeasuredCase> cases = {
         // Only LF ends a line; split at the CR, "start.htm" became a command.
-        {"einzelnes-cr", "DirectoryIndex a.htm\rstart.htm\n" + OldDirective, Outcome::NewPage, {index, oldToNew}},
+        {"einzelnes-cr",
+         "DirectoryIndex a.htm\rstart.htm\n" + OldDirective,
+         Outcome::NewPage,
+         {index, oldToNew}},
         // Apache reads 8192 bytes of a line, its break included.
         {"lf-8191", LineOfLength(8191) + "\n" + OldDirective, Outcome::NewPage, {index, oldToNew}},
-        {"crlf-8190", LineOfLength(8190) + "\r\n" + OldDirective, Outcome::NewPage, {index, oldToNew}},
-        {"ohne-umbruch-8191", OldDirective + LineOfLength(8191), Outcome::NewPage, {index, oldToNew}},
-        {"ohne-umbruch-8192", OldDirective + LineOfLength(8192), Outcome::Refused,
-         {index, {Missing, Answer::OldErrorPage, Answer::OldErrorPage}}},
-        {"fortgesetzt-8191", LineOfLength(8191).insert(4000, "\\\n") + "\n" + OldDirective, Outcome::NewPage,
+        {"crlf-8190",
+         LineOfLength(8190) + "\r\n" + OldDirective,
+         Outcome::NewPage,
          {index, oldToNew}},
-        {"unlesbar-lf-8192", LineOfLength(8192) + "\n" + OldDirective, Outcome::NewPage,
-         {{"/", Answer::ServerError, Answer::ServerError}, {Missing, Answer::ServerError, Answer::ServerError}}},
+        {"ohne-umbruch-8191",
+         OldDirective + LineOfLength(8191),
+         Outcome::NewPage,
+         {index, oldToNew}},
+        {"ohne-umbruch-8192",
+         OldDirective + LineOfLength(8192),
+         Outcome::Refused,
+         {index, {Missing, Answer::OldErrorPage, Answer::OldErrorPage}}},
+        {"fortgesetzt-8191",
+         LineOfLength(8191).insert(4000, "\\\n") + "\n" + OldDirective,
+         Outcome::NewPage,
+         {index, oldToNew}},
+        {"unlesbar-lf-8192",
+         LineOfLength(8192) + "\n" + OldDirective,
+         Outcome::NewPage,
+         {{"/", Answer::ServerError, Answer::ServerError},
+          {Missing, Answer::ServerError, Answer::ServerError}}},
         {"text-403",
          "<Files \"geheim.htm\">\n    Require all denied\n</Files>\n"
-         "ErrorDocument 403 \"Kein Zutritt (kein 404 Fehler)\"\n" + OldDirective,
-         Outcome::NewPage, {{"/geheim.htm", Answer::Text403, Answer::Text403}, oldToNew}},
-        {"ohne-ziel", "DirectoryIndex start.htm\nErrorDocument 404\n", Outcome::NewPage,
-         {{"/", Answer::ServerError, Answer::StartPage}, {Missing, Answer::ServerError, Answer::NewErrorPage}}},
-        {"kommentar-mit-backslash", "# Alte Fehlerseite: \\\n" + OldDirective + "DirectoryIndex start.htm\n",
-         Outcome::NewPage, {index, {Missing, Answer::ApacheNotFound, Answer::NewErrorPage}}},
-        {"bom-vor-verzeichnis", "\xEF\xBB\xBF" "DirectoryIndex start.htm\r\n", Outcome::NewPage,
-         {{"/", Answer::ServerError, Answer::StartPage}, {Missing, Answer::ServerError, Answer::NewErrorPage}}},
-        {"bom-vor-404", "\xEF\xBB\xBF" + OldDirective, Outcome::NewPage,
+         "ErrorDocument 403 \"Kein Zutritt (kein 404 Fehler)\"\n"
+             + OldDirective,
+         Outcome::NewPage,
+         {{"/geheim.htm", Answer::Text403, Answer::Text403}, oldToNew}},
+        {"ohne-ziel",
+         "DirectoryIndex start.htm\nErrorDocument 404\n",
+         Outcome::NewPage,
+         {{"/", Answer::ServerError, Answer::StartPage},
+          {Missing, Answer::ServerError, Answer::NewErrorPage}}},
+        {"kommentar-mit-backslash",
+         "# Alte Fehlerseite: \\\n" + OldDirective + "DirectoryIndex start.htm\n",
+         Outcome::NewPage,
+         {index, {Missing, Answer::ApacheNotFound, Answer::NewErrorPage}}},
+        {"bom-vor-verzeichnis",
+         "\xEF\xBB\xBF"
+         "DirectoryIndex start.htm\r\n",
+         Outcome::NewPage,
+         {{"/", Answer::ServerError, Answer::StartPage},
+          {Missing, Answer::ServerError, Answer::NewErrorPage}}},
+        {"bom-vor-404",
+         "\xEF\xBB\xBF" + OldDirective,
+         Outcome::NewPage,
          {{Missing, Answer::ServerError, Answer::NewErrorPage}}},
-        {"mac-datei", "DirectoryIndex start.htm\rErrorDocument 404 /alt.htm\r", Outcome::Refused,
-         {index, {Missing, Answer::ApacheNotFound, Answer::ApacheNotFound}}},
-        {"utf-16", Utf16Text(u"DirectoryIndex start.htm\r\nErrorDocument 404 /alt.htm\r\n", false),
+        {"mac-datei",
+         "DirectoryIndex start.htm\rErrorDocument 404 /alt.htm\r",
          Outcome::Refused,
-         {{"/", Answer::ServerError, Answer::ServerError}, {Missing, Answer::ServerError, Answer::ServerError}}},
+         {index, {Missing, Answer::ApacheNotFound, Answer::ApacheNotFound}}},
+        {"utf-16",
+         Utf16Text(u"DirectoryIndex start.htm\r\nErrorDocument 404 /alt.htm\r\n", false),
+         Outcome::Refused,
+         {{"/", Answer::ServerError, Answer::ServerError},
+          {Missing, Answer::ServerError, Answer::ServerError}}},
     };
     // Sections that Apache applies after the folder's own lines, so that an
     // old 404 line inside one outranks the appended directive.
@@ -118,8 +151,12 @@ QList<MeasuredCase> MeasuredCases()
     };
     const QList<std::pair<QByteArray, QByteArray>> spellings = {
         {"tab", "ErrorDocument\t404 /alt.htm"},
-        {"vt", "ErrorDocument\x0B" "404 /alt.htm"},
-        {"ff", "ErrorDocument\x0C" "404 /alt.htm"},
+        {"vt",
+         "ErrorDocument\x0B"
+         "404 /alt.htm"},
+        {"ff",
+         "ErrorDocument\x0C"
+         "404 /alt.htm"},
         {"cr", "ErrorDocument\r404 /alt.htm"},
         {"anfuehrungszeichen", "ErrorDocument \"404\" /alt.htm"},
         {"0404", "ErrorDocument 0404 /alt.htm"},
@@ -128,7 +165,9 @@ QList<MeasuredCase> MeasuredCases()
     };
     for (const auto& [section, frame] : sections) {
         for (const auto& [spelling, line] : spellings)
-            cases.append({section + '-' + spelling, QByteArray(frame).replace("%1", line), Outcome::NewPage,
+            cases.append({section + '-' + spelling,
+                          QByteArray(frame).replace("%1", line),
+                          Outcome::NewPage,
                           {oldToNew}});
     }
     return cases;
@@ -160,17 +199,19 @@ const QList<Site>& RewrittenSites()
             // comment; the continued directive before it still works.
             {"backslash-am-ende.test", "DirectoryIndex \\\n    start.htm\n# Ende der Liste \\",
              "/fehler/404.htm"},
-            {"zu-lang.test", "ErrorDocument 404 /alt.htm\r\n", PagePathOfLength(MaxDirectiveLength + 1),
-             Outcome::Refused},
+            {"zu-lang.test", "ErrorDocument 404 /alt.htm\r\n",
+             PagePathOfLength(MaxDirectiveLength + 1), Outcome::Refused},
         };
         const QString tooLong = PagePathOfLength(MaxDirectiveLength + 1);
-        list.append({"zu-lang-geschrieben.test",
-                     ErrorDocumentDirective(tooLong, QUASTSAMMLUNG::PathConvention::Posix()) + "\r\n",
-                     tooLong, Outcome::AsWritten});
+        list.append(
+            {"zu-lang-geschrieben.test",
+             ErrorDocumentDirective(tooLong, QUASTSAMMLUNG::PathConvention::Posix()) + "\r\n",
+             tooLong, Outcome::AsWritten});
         for (const qsizetype length : DirectiveLengths) {
             const QByteArray host = "laenge-" + QByteArray::number(length);
             list.append({host + ".test", {}, PagePathOfLength(length)});
-            list.append({host + "-nach-zeile.test", "Options -Indexes\n", PagePathOfLength(length)});
+            list.append(
+                {host + "-nach-zeile.test", "Options -Indexes\n", PagePathOfLength(length)});
         }
         return list;
     }();
@@ -183,8 +224,10 @@ const QList<Site>& Sites()
     static const QList<Site> sites = [] {
         QList<Site> list = RewrittenSites();
         for (const MeasuredCase& measured : MeasuredCases()) {
-            list.append({HostBefore(measured), measured.oldHtaccess, "/fehler/404.htm", Outcome::AsWritten});
-            list.append({HostAfter(measured), measured.oldHtaccess, "/fehler/404.htm", measured.outcome});
+            list.append({HostBefore(measured), measured.oldHtaccess, "/fehler/404.htm",
+                         Outcome::AsWritten});
+            list.append(
+                {HostAfter(measured), measured.oldHtaccess, "/fehler/404.htm", measured.outcome});
         }
         return list;
     }();
@@ -217,7 +260,9 @@ private slots:
     {
         QVERIFY(dir_.isValid());
         for (const qsizetype length : DirectiveLengths)
-            QCOMPARE(ErrorDocumentDirective(PagePathOfLength(length), QUASTSAMMLUNG::PathConvention::Posix()).size(),
+            QCOMPARE(ErrorDocumentDirective(PagePathOfLength(length),
+                                            QUASTSAMMLUNG::PathConvention::Posix())
+                         .size(),
                      length);
         const QString documentRoot = dir_.filePath("htdocs");
         for (const Site& site : Sites()) {
@@ -235,12 +280,12 @@ private slots:
                 WriteHtaccess(root, site.page, QUASTSAMMLUNG::PathConvention::Posix());
                 break;
             case Outcome::Refused:
-                QVERIFY_THROWS_EXCEPTION(QUASTSAMMLUNG::Refusal,
-                                         WriteHtaccess(root, site.page, QUASTSAMMLUNG::PathConvention::Posix()));
+                QVERIFY_THROWS_EXCEPTION(
+                    QUASTSAMMLUNG::Refusal,
+                    WriteHtaccess(root, site.page, QUASTSAMMLUNG::PathConvention::Posix()));
                 QCOMPARE(ReadBytes(root + ".htaccess"), site.oldHtaccess);
                 break;
-            case Outcome::AsWritten:
-                break;
+            case Outcome::AsWritten: break;
             }
         }
         MakeReadableForAll(dir_.path());
@@ -248,7 +293,8 @@ private slots:
         for (const Site& site : Sites())
             hosts.append(site.host);
         QString why;
-        QVERIFY2(server_.StartWithRetries(dir_.path(), documentRoot, hosts, {}, &why), qPrintable(why));
+        QVERIFY2(server_.StartWithRetries(dir_.path(), documentRoot, hosts, {}, &why),
+                 qPrintable(why));
     }
 
     void cleanupTestCase() { server_.Stop(); }
@@ -269,17 +315,19 @@ private slots:
             const Site& site = *std::find_if(Sites().begin(), Sites().end(),
                                              [&](const Site& s) { return s.host == host; });
             const QByteArray pageUrl = site.page.toUtf8().toPercentEncoding("/");
-            QTest::addRow("%s missing nested", host) << site.host << QByteArray("/a/b/c.htm") << 404
-                                                     << PageBody(site);
+            QTest::addRow("%s missing nested", host)
+                << site.host << QByteArray("/a/b/c.htm") << 404 << PageBody(site);
             QTest::addRow("%s existing page", host)
                 << site.host << QByteArray("/index.htm") << 200 << "Startseite von " + site.host;
-            QTest::addRow("%s the error page itself", host) << site.host << pageUrl << 200 << PageBody(site);
+            QTest::addRow("%s the error page itself", host)
+                << site.host << pageUrl << 200 << PageBody(site);
         }
         // The carried-over lines still work, so they arrived intact.
         QTest::newRow("old directory index kept") << QByteArray("altdatei.test") << QByteArray("/")
                                                   << 200 << QByteArray("Start laut DirectoryIndex");
-        QTest::newRow("old 403 document kept") << QByteArray("altdatei.test") << QByteArray("/geheim.htm")
-                                               << 403 << QByteArray("Zutritt verboten");
+        QTest::newRow("old 403 document kept")
+            << QByteArray("altdatei.test") << QByteArray("/geheim.htm") << 403
+            << QByteArray("Zutritt verboten");
         QTest::newRow("continued directory index kept")
             << QByteArray("backslash-am-ende.test") << QByteArray("/") << 200
             << QByteArray("Start laut DirectoryIndex");
@@ -288,7 +336,8 @@ private slots:
             << QByteArray("alte Fehlerseite");
         // What the refusal spares the site.
         QTest::newRow("a line too long fails the whole site")
-            << QByteArray("zu-lang-geschrieben.test") << QByteArray("/index.htm") << 500 << QByteArray();
+            << QByteArray("zu-lang-geschrieben.test") << QByteArray("/index.htm") << 500
+            << QByteArray();
     }
 
     void answers()
@@ -338,23 +387,26 @@ private slots:
         };
         switch (answer) {
         case Answer::StartPage:
-            QVERIFY2(response.status == 200 && response.body == "Start laut DirectoryIndex", qPrintable(shown()));
+            QVERIFY2(response.status == 200 && response.body == "Start laut DirectoryIndex",
+                     qPrintable(shown()));
             break;
         case Answer::OldErrorPage:
-            QVERIFY2(response.status == 404 && response.body == "alte Fehlerseite", qPrintable(shown()));
+            QVERIFY2(response.status == 404 && response.body == "alte Fehlerseite",
+                     qPrintable(shown()));
             break;
         case Answer::NewErrorPage:
-            QVERIFY2(response.status == 404 && response.body == PageBody(host), qPrintable(shown()));
+            QVERIFY2(response.status == 404 && response.body == PageBody(host),
+                     qPrintable(shown()));
             break;
         case Answer::ApacheNotFound:
-            QVERIFY2(response.status == 404 && response.body.contains("<h1>Not Found</h1>"), qPrintable(shown()));
+            QVERIFY2(response.status == 404 && response.body.contains("<h1>Not Found</h1>"),
+                     qPrintable(shown()));
             break;
         case Answer::Text403:
-            QVERIFY2(response.status == 403 && response.body == "Kein Zutritt (kein 404 Fehler)", qPrintable(shown()));
+            QVERIFY2(response.status == 403 && response.body == "Kein Zutritt (kein 404 Fehler)",
+                     qPrintable(shown()));
             break;
-        case Answer::ServerError:
-            QVERIFY2(response.status == 500, qPrintable(shown()));
-            break;
+        case Answer::ServerError: QVERIFY2(response.status == 500, qPrintable(shown())); break;
         }
     }
 };

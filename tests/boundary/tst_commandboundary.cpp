@@ -46,9 +46,9 @@ void CommandBoundaryTest::whatACommandThrowsIsToldOverItsWindow_data()
     QTest::newRow("failed write: its own description") << Command([] {
         throw QUASTSAMMLUNG::FileError(EACCES, "/srv/www/.htaccess", WriteFailure);
     }) << QStringList{WriteFailure};
-    QTest::newRow("refusal: its own description") << Command([] {
-        throw QUASTSAMMLUNG::Refusal(EPERM, "/srv/www/.htaccess", WriteFailure);
-    }) << QStringList{WriteFailure};
+    QTest::newRow("refusal: its own description")
+        << Command([] { throw QUASTSAMMLUNG::Refusal(EPERM, "/srv/www/.htaccess", WriteFailure); })
+        << QStringList{WriteFailure};
     QTest::newRow("out of memory")
         << Command([] { throw std::bad_alloc(); })
         << QStringList{QStringLiteral(

@@ -1,7 +1,7 @@
 #include "tests/support/FixtureFiles.h"
+#include "tests/support/ScriptedDesktop.h"
 #include "util/DocumentLauncher.h"
 #include "util/PathConvention.h"
-#include "tests/support/ScriptedDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,8 @@ QStringList Effects(const ScriptedDesktop& desktop, const QString& prefix)
     QStringList effects;
     for (const auto& call : desktop.calls) {
         if (call.kind == QLatin1String("ShellExecuteDocument"))
-            effects.append(QStringLiteral("open ") + QString(call.args.value(0)).remove(0, prefix.size()));
+            effects.append(QStringLiteral("open ")
+                           + QString(call.args.value(0)).remove(0, prefix.size()));
         else if (call.kind == QLatin1String("MsgBox"))
             effects.append(call.args.value(0));
     }
@@ -54,7 +55,9 @@ void DocumentLauncherTest::showHtmlHelp_data()
     QTest::addColumn<QString>("files");
     QTest::addColumn<QStringList>("effects");  // "open <name>" or a message
 
-    const auto open = [](const char* name) { return QStringLiteral("open ") + QLatin1String(name); };
+    const auto open = [](const char* name) {
+        return QStringLiteral("open ") + QLatin1String(name);
+    };
     QTest::newRow("hilfe.htm opens silently") << "hi" << QStringList{open("hilfe.htm")};
     QTest::newRow("only index.htm") << "i" << QStringList{open("index.htm")};
     QTest::newRow("neither: not-found message") << "" << QStringList{NotFound};
@@ -81,8 +84,9 @@ void DocumentLauncherTest::showHtmlHelp()
         QVERIFY(QDir(appDir.path()).mkdir(QStringLiteral("hilfe.htm")));
 #ifdef Q_OS_WIN
     if (files.contains(u'H'))
-        QVERIFY(SetFileAttributesW(reinterpret_cast<LPCWSTR>((prefix + QStringLiteral("hilfe.htm")).utf16()),
-                                   FILE_ATTRIBUTE_HIDDEN));
+        QVERIFY(SetFileAttributesW(
+            reinterpret_cast<LPCWSTR>((prefix + QStringLiteral("hilfe.htm")).utf16()),
+            FILE_ATTRIBUTE_HIDDEN));
 #endif
 
     ScriptedDesktop desktop;

@@ -82,8 +82,8 @@ private slots:
 void TestLayers::includesFollowTheTable()
 {
     QString problem;
-    const LayerTable table = ReadTable(QStringLiteral(SEITENLOTSE_SOURCE_DIR "/docs/layers.txt"),
-                                       &problem);
+    const LayerTable table =
+        ReadTable(QStringLiteral(SEITENLOTSE_SOURCE_DIR "/docs/layers.txt"), &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(!table.empty());
 
@@ -129,8 +129,8 @@ void TestLayers::includesFollowTheTable()
 void TestLayers::everySourceHasALayer()
 {
     QString problem;
-    const LayerTable table = ReadTable(QStringLiteral(SEITENLOTSE_SOURCE_DIR "/docs/layers.txt"),
-                                       &problem);
+    const LayerTable table =
+        ReadTable(QStringLiteral(SEITENLOTSE_SOURCE_DIR "/docs/layers.txt"), &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const QDir root(QStringLiteral(SEITENLOTSE_SOURCE_DIR));
     QStringList homeless;

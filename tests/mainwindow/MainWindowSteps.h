@@ -30,15 +30,16 @@ inline WindowState StateOf(const Form1& form)
     const QLabel* webRoot = LabelOf(form, "LocalWebRootLBL");
     const QLabel* page = LabelOf(form, "Users404PageLBL");
     return {webRoot ? webRoot->text() : QStringLiteral("<fehlt>"),
-            page ? page->text() : QStringLiteral("<fehlt>"), form.Btn(Form1::StartBtn)->isEnabled()};
+            page ? page->text() : QStringLiteral("<fehlt>"),
+            form.Btn(Form1::StartBtn)->isEnabled()};
 }
 
 inline char* toString(const WindowState& state)
 {
-    return QTest::toString(QStringLiteral("{%1 | %2 | Start %3}")
-                               .arg(state.webRoot, state.page,
-                                    state.startEnabled ? QStringLiteral("an")
-                                                       : QStringLiteral("aus")));
+    return QTest::toString(
+        QStringLiteral("{%1 | %2 | Start %3}")
+            .arg(state.webRoot, state.page,
+                 state.startEnabled ? QStringLiteral("an") : QStringLiteral("aus")));
 }
 
 // A path under a folder as the desktop spells it.

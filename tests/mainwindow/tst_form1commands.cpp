@@ -55,15 +55,17 @@ QStringList DialogOpenings(const ScriptedDesktop& desktop)
 
 QString FirstOpening(const QString& root)
 {
-    return QStringLiteral("SetInitDir(%1) SetFileName() SetCancelError(true) SetDialogTitle(%2) "
-                          "SetFlags(530436) SetFilter(%3) SetFilterIndex(1)")
+    return QStringLiteral(
+               "SetInitDir(%1) SetFileName() SetCancelError(true) SetDialogTitle(%2) "
+               "SetFlags(530436) SetFilter(%3) SetFilterIndex(1)")
         .arg(RootText(root), PageTitle, PageFilter);
 }
 
 QString RepeatedOpening(const QString& pagePath)
 {
-    return QStringLiteral("SetFileName(%1) SetCancelError(true) SetDialogTitle(%2) "
-                          "SetFlags(530436) SetFilter(%3) SetFilterIndex(1)")
+    return QStringLiteral(
+               "SetFileName(%1) SetCancelError(true) SetDialogTitle(%2) "
+               "SetFlags(530436) SetFilter(%3) SetFilterIndex(1)")
         .arg(pagePath, PageTitle, PageFilter);
 }
 
@@ -115,8 +117,9 @@ void Form1CommandsTest::init()
 void Form1CommandsTest::typicalRunFromFirstClickToCompletion()
 {
     const QString htaccess = root_ + QStringLiteral("/.htaccess");
-    QVERIFY(PutFile(htaccess, "Options -Indexes\r\nErrorDocument 404 /alt.htm\r\n"
-                         "ErrorDocument 500 /500.htm\r\n"));
+    QVERIFY(PutFile(htaccess,
+                    "Options -Indexes\r\nErrorDocument 404 /alt.htm\r\n"
+                    "ErrorDocument 500 /500.htm\r\n"));
     ScriptedDesktop desktop;
     Form1 form(desktop);
     form.show();
@@ -138,9 +141,9 @@ void Form1CommandsTest::typicalRunFromFirstClickToCompletion()
     const QByteArray expected =
         "Options -Indexes\r\nErrorDocument 500 /500.htm\r\nErrorDocument 404 /fehler/404.htm\r\n";
     QCOMPARE(ReadBytes(htaccess), expected);
-    QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args,
-             (QStringList{Done, QString::number(MsgBoxStyle::Information),
-                          QStringLiteral("Form1")}));
+    QCOMPARE(
+        desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args,
+        (QStringList{Done, QString::number(MsgBoxStyle::Information), QStringLiteral("Form1")}));
 
     // The settings stay, so "&Start" works again at once and changes nothing more.
     QVERIFY(form.Btn(Form1::StartBtn)->isEnabled());
@@ -196,12 +199,12 @@ void Form1CommandsTest::webRootChoice()
 void Form1CommandsTest::pageChoice_data()
 {
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<QString>("page");       // the page label afterwards
-    QTest::addColumn<int>("openings");       // all with the same settings
+    QTest::addColumn<QString>("page");  // the page label afterwards
+    QTest::addColumn<int>("openings");  // all with the same settings
 
     QTest::newRow("cancel keeps the page") << QStringList{"<cancel>"} << "fehler/404.htm" << 1;
-    QTest::newRow("file directly in the root") << QStringList{"meineseite/404.htm"} << "404.htm"
-                                               << 1;
+    QTest::newRow("file directly in the root")
+        << QStringList{"meineseite/404.htm"} << "404.htm" << 1;
     QTest::newRow("outside, No keeps the earlier page")
         << QStringList{"meineseite2/404.htm", "Nein"} << "fehler/404.htm" << 1;
     QTest::newRow("outside, Yes reopens, then inside")
@@ -306,18 +309,15 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
     switch (cause) {
     case Cause::NoWritePermission:
         QVERIFY(PutFile(htaccess, oldText));
-        QVERIFY(QFile::setPermissions(sites_->path(), QFile::permissions(sites_->path())
-                                                          | QFile::ExeGroup | QFile::ReadGroup
-                                                          | QFile::ExeOther | QFile::ReadOther));
-        QVERIFY(QFile::setPermissions(root_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(sites_->path(),
+                                      QFile::permissions(sites_->path()) | QFile::ExeGroup
+                                          | QFile::ReadGroup | QFile::ExeOther | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(root_,
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
         break;
-    case Cause::FolderInTheWay:
-        QVERIFY(QDir(root_).mkdir(QStringLiteral(".htaccess")));
-        break;
-    case Cause::RootGone:
-        QVERIFY(QDir(root_).removeRecursively());
-        break;
+    case Cause::FolderInTheWay: QVERIFY(QDir(root_).mkdir(QStringLiteral(".htaccess"))); break;
+    case Cause::RootGone: QVERIFY(QDir(root_).removeRecursively()); break;
     }
 
     desktop.ExpectMsgBox(MsgBoxResult::Ok);
@@ -340,10 +340,12 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
              qPrintable(report));
     // With the root the page is gone: refused before the system is asked.
     if (cause == Cause::RootGone)
-        QVERIFY2(report.contains(QDir::toNativeSeparators(root_ + QStringLiteral("/fehler/404.htm"))),
-                 qPrintable(report));
+        QVERIFY2(
+            report.contains(QDir::toNativeSeparators(root_ + QStringLiteral("/fehler/404.htm"))),
+            qPrintable(report));
     else
-        QVERIFY2(report.contains(QRegularExpression(QStringLiteral("Fehler \\d+"))), qPrintable(report));
+        QVERIFY2(report.contains(QRegularExpression(QStringLiteral("Fehler \\d+"))),
+                 qPrintable(report));
     QCOMPARE(boxes[0].args.value(1), QString::number(MsgBoxStyle::Critical));
     QCOMPARE(boxes[0].args.value(2), QStringLiteral("Form1"));
     QVERIFY(form.isVisible());
@@ -355,9 +357,7 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
         QCOMPARE(ReadBytes(htaccess), oldText);
         QVERIFY(QFile::setPermissions(root_, rootPermissions));
         break;
-    case Cause::FolderInTheWay:
-        QVERIFY(QDir(root_).rmdir(QStringLiteral(".htaccess")));
-        break;
+    case Cause::FolderInTheWay: QVERIFY(QDir(root_).rmdir(QStringLiteral(".htaccess"))); break;
     case Cause::RootGone:
         QVERIFY(QDir().mkpath(root_ + QStringLiteral("/fehler")));
         QVERIFY(PutFile(root_ + QStringLiteral("/fehler/404.htm"), "Fehlerseite"));
@@ -402,7 +402,8 @@ void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing()
     } else {
         QVERIFY(opened.isEmpty());
         QCOMPARE(MessageTexts(desktop),
-                 QStringList{QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ...")});
+                 QStringList{
+                     QStringLiteral("Die Online-Hilfe konnte leider nicht gefunden werden ...")});
         QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args.value(2),
                  QStringLiteral("Form1"));
     }

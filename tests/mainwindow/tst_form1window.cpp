@@ -170,11 +170,10 @@ void Form1WindowTest::largerFontsGrowTheWindowInProportion()
     for (const Placed& placed : ReferenceControls) {
         const QRect grown = Child(form, placed.name)->geometry();
         const QRect& reference = placed.pixels;
-        const QList<std::pair<int, qreal>> edges{
-            {grown.left(), reference.left() * factor},
-            {grown.top(), reference.top() * factor},
-            {grown.width(), reference.width() * factor},
-            {grown.height(), reference.height() * factor}};
+        const QList<std::pair<int, qreal>> edges{{grown.left(), reference.left() * factor},
+                                                 {grown.top(), reference.top() * factor},
+                                                 {grown.width(), reference.width() * factor},
+                                                 {grown.height(), reference.height() * factor}};
         for (const auto& [actual, expected] : edges)
             QVERIFY2(std::abs(actual - expected) <= 1.5,
                      qPrintable(QStringLiteral("%1: %2 statt %3")
@@ -227,7 +226,8 @@ void Form1WindowTest::picturesFillTheirBoxesUndistorted()
         const auto* label = qobject_cast<QLabel*>(Child(form, control));
         QVERIFY2(label, control);
         const QString problem = PictureFitProblem(*label, file);
-        QVERIFY2(problem.isEmpty(), qPrintable(QString::fromLatin1(control) + QStringLiteral(": ") + problem));
+        QVERIFY2(problem.isEmpty(),
+                 qPrintable(QString::fromLatin1(control) + QStringLiteral(": ") + problem));
     }
 }
 
@@ -237,8 +237,8 @@ void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable_data()
     QTest::addColumn<QString>("root");
     QTest::addColumn<bool>("elided");
 
-    const QString deep = QStringLiteral(
-        "/home/anna/Dokumente/Webseiten/Kunden/Handwerk/Baeckerei Mueller/www/");
+    const QString deep =
+        QStringLiteral("/home/anna/Dokumente/Webseiten/Kunden/Handwerk/Baeckerei Mueller/www/");
     QTest::newRow("kurz") << ReferencePoints << QStringLiteral("/srv/www/") << false;
     QTest::newRow("tief, 9 pt") << ReferencePoints << deep << true;
     QTest::newRow("tief, 13 pt") << 13.0 << deep << true;
@@ -273,7 +273,9 @@ void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable()
         const QString head = shown.section(ellipsis, 0, 0);
         const QString tail = shown.section(ellipsis, 1);
         QVERIFY2(root.startsWith(head) && head.size() >= 5, qPrintable(shown));
-        QVERIFY2(root.endsWith(tail) && tail.endsWith(QDir::toNativeSeparators(QStringLiteral("Baeckerei Mueller/www/"))),
+        QVERIFY2(root.endsWith(tail)
+                     && tail.endsWith(
+                         QDir::toNativeSeparators(QStringLiteral("Baeckerei Mueller/www/"))),
                  qPrintable(shown));
     }
     QVERIFY2(QRectF(label->contentsRect()).contains(drawn.rect),
@@ -328,8 +330,8 @@ void Form1WindowTest::captionsFontsAndPictures()
     ScriptedDesktop desktop;
     Form1 form(desktop);
 
-    const QList<std::pair<int, QString>> captions{
-        {4, "&Pfad"}, {5, "&Pfad"}, {25, "&Info"}, {10, "&Hilfe"}, {9, "&Ende"}, {8, "&Start"}};
+    const QList<std::pair<int, QString>> captions{{4, "&Pfad"},   {5, "&Pfad"}, {25, "&Info"},
+                                                  {10, "&Hilfe"}, {9, "&Ende"}, {8, "&Start"}};
     for (const auto& [index, caption] : captions) {
         QCOMPARE(form.Btn(index)->text(), caption);
         QCOMPARE(form.Btn(index)->font().bold(), index == Form1::StartBtn);
@@ -351,8 +353,9 @@ void Form1WindowTest::captionsFontsAndPictures()
              form.windowIcon().pixmap(32).toImage());
 
     const auto* logo = qobject_cast<QLabel*>(Child(form, "Image1"));
-    QCOMPARE(logo->toolTip(), QStringLiteral("Klicken Sie hier, um noch mehr interessante "
-                                             "Zeltwerk-Programme kennenzulernen ..."));
+    QCOMPARE(logo->toolTip(),
+             QStringLiteral("Klicken Sie hier, um noch mehr interessante "
+                            "Zeltwerk-Programme kennenzulernen ..."));
     QCOMPARE(logo->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(logo->cursor().pixmap().size(), QSize(32, 32));
     QVERIFY(!logo->pixmap().isNull());
@@ -370,7 +373,8 @@ void Form1WindowTest::whatScreenReadersHear_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
 
-    QTest::newRow("window") << "Form1" << QAccessible::Window << "Seitenlotse" << "";
+    QTest::newRow("window") << "Form1" << QAccessible::Window << "Seitenlotse"
+                            << "";
     QTest::newRow("web root's Pfad")
         << "Btn(4)" << QAccessible::Button << "Pfad des Web-Hauptverzeichnisses wählen"
         << "Position des lokalen Web-Hauptverzeichnisses";
@@ -383,7 +387,8 @@ void Form1WindowTest::whatScreenReadersHear_data()
         << "Users404PageLBL" << QAccessible::StaticText << "(kein)"
         << "Position der Datei, die bei einem 404-Fehler angezeigt werden soll";
     QTest::newRow("picture along the left edge")
-        << "Image3" << QAccessible::Graphic << "Zierbild: Leuchtturm" << "";
+        << "Image3" << QAccessible::Graphic << "Zierbild: Leuchtturm"
+        << "";
     QTest::newRow("maker's logo")
         << "Image1" << QAccessible::Graphic << "Zeltwerk-Logo"
         << "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ...";
@@ -424,8 +429,8 @@ void Form1WindowTest::tabRunsThroughTheSixButtonsInOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited.append(NameOf(QApplication::focusWidget()));
     }
-    QCOMPARE(visited, (QStringList{"Btn(4)", "Btn(5)", "Btn(25)", "Btn(10)", "Btn(9)", "Btn(8)",
-                                   "Btn(4)"}));
+    QCOMPARE(visited,
+             (QStringList{"Btn(4)", "Btn(5)", "Btn(25)", "Btn(10)", "Btn(9)", "Btn(8)", "Btn(4)"}));
 }
 
 void Form1WindowTest::accessKeysTriggerTheirButtons()
@@ -512,7 +517,7 @@ void Form1WindowTest::centredAgainByTheFrameItGets()
     Form1 form(desktop);
     desktop.forms[&form] = {0, 0, 9105, 3330};  // no frame yet
     form.show();
-    desktop.Frame(&form, 9135, 3645);           // 1 pixel border, 20 pixels caption
+    desktop.Frame(&form, 9135, 3645);             // 1 pixel border, 20 pixels caption
     QCOMPARE(desktop.forms[&form].left, 9832.f);  // (28800 - 9135) / 2
     QCOMPARE(desktop.forms[&form].top, 6277.f);   // (16200 - 3645) / 2
 }

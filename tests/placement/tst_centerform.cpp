@@ -26,8 +26,8 @@ void TestCenterForm::centres_data()
         << 12000.f << 9000.f << 6015.f << 3000.f << 2992.f << 3000.f;
     QTest::newRow("oversized window rounds toward zero")
         << 9600.f << 7200.f << 9615.f << 7215.f << -7.f << -7.f;
-    QTest::newRow("window as large as the screen") << 9600.f << 7200.f << 9600.f << 7200.f
-                                                   << 0.f << 0.f;
+    QTest::newRow("window as large as the screen")
+        << 9600.f << 7200.f << 9600.f << 7200.f << 0.f << 0.f;
     QTest::newRow("axes independent: fits across, not down")
         << 9600.f << 7200.f << 6000.f << 7500.f << 1800.f << -150.f;
     // A half is rounded before halving, so 1.5 becomes 2 and then 1 (not 0).

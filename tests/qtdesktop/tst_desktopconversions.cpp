@@ -1,7 +1,7 @@
-#include "util/MakerInfo.h"
 #include "platform/qt/MessageBoxStyle.h"
 #include "platform/qt/NameFilters.h"
 #include "platform/qt/ShellTarget.h"
+#include "util/MakerInfo.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -36,13 +36,15 @@ void DesktopConversionsTest::shellTargetUrl_data()
         << QByteArray("https://www.zeltwerk.example/ueber_zeltwerk.htm");
     QTest::newRow("https address stays") << "https://www.zeltwerk.example/register"
                                          << QByteArray("https://www.zeltwerk.example/register");
-    QTest::newRow("http address stays http") << "HTTP://intranet.example/seite.htm"
-                                             << QByteArray("http://intranet.example/seite.htm");
+    QTest::newRow("http address stays http")
+        << "HTTP://intranet.example/seite.htm" << QByteArray("http://intranet.example/seite.htm");
     QTest::newRow("mail link with blanks and parentheses")
         << "mailto:support@zeltwerk.example?subject=Seitenlotse (V1.0.102) unter Windows 6.1.0"
-        << QByteArray("mailto:support@zeltwerk.example?subject=Seitenlotse%20(V1.0.102)%20unter%20Windows%206.1.0");
-    QTest::newRow("mail link in capitals") << "MAILTO:support@zeltwerk.example"
-                                           << QByteArray("mailto:support@zeltwerk.example");
+        << QByteArray(
+               "mailto:support@zeltwerk.example?subject=Seitenlotse%20(V1.0.102)%20unter%20Windows%"
+               "206.1.0");
+    QTest::newRow("mail link in capitals")
+        << "MAILTO:support@zeltwerk.example" << QByteArray("mailto:support@zeltwerk.example");
 }
 
 void DesktopConversionsTest::shellTargetUrl()
@@ -77,7 +79,8 @@ void DesktopConversionsTest::nameFilters_data()
     QTest::addColumn<QStringList>("filters");
 
     QTest::newRow("page dialog") << "ht*-Dateien (*.ht*)|*.ht*|Alle Dateien (*.*)|*.*|"
-                                 << QStringList{"ht*-Dateien (*.ht*) (*.ht*)", "Alle Dateien (*.*) (*)"};
+                                 << QStringList{"ht*-Dateien (*.ht*) (*.ht*)",
+                                                "Alle Dateien (*.*) (*)"};
     QTest::newRow("several patterns, no closing bar")
         << "Bilder|*.png;*.JPG" << QStringList{"Bilder (*.png *.JPG)"};
     QTest::newRow("empty") << "" << QStringList{};
@@ -95,9 +98,12 @@ void DesktopConversionsTest::messageTextLineBreaks_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("two CRs make an empty line") << "befinden.\r\rMöchten" << "befinden.\n\nMöchten";
-    QTest::newRow("CR LF is one break") << "a\r\nb" << "a\nb";
-    QTest::newRow("no break") << "Fertig." << "Fertig.";
+    QTest::newRow("two CRs make an empty line") << "befinden.\r\rMöchten"
+                                                << "befinden.\n\nMöchten";
+    QTest::newRow("CR LF is one break") << "a\r\nb"
+                                        << "a\nb";
+    QTest::newRow("no break") << "Fertig."
+                              << "Fertig.";
 }
 
 void DesktopConversionsTest::messageTextLineBreaks()

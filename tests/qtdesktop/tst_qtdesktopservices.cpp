@@ -109,13 +109,14 @@ void QtDesktopServicesTest::messageBox_data()
 
     const QStringList yesNo{"&Ja", "&Nein"};
     QTest::newRow("64: information, Enter gives OK")
-        << 64 << QMessageBox::Information << QStringList{"OK"} << "OK" << QKeyCombination(Qt::Key_Return) << 1;
+        << 64 << QMessageBox::Information << QStringList{"OK"} << "OK"
+        << QKeyCombination(Qt::Key_Return) << 1;
     QTest::newRow("16: error with OK") << 16 << QMessageBox::Critical << QStringList{"OK"} << "OK"
                                        << QKeyCombination(Qt::Key_Escape) << 1;
-    QTest::newRow("20: Enter answers Yes") << 20 << QMessageBox::Critical << yesNo << "&Ja"
-                                           << QKeyCombination(Qt::Key_Return) << 6;
-    QTest::newRow("20: Escape answers No") << 20 << QMessageBox::Critical << yesNo << "&Ja"
-                                           << QKeyCombination(Qt::Key_Escape) << 7;
+    QTest::newRow("20: Enter answers Yes")
+        << 20 << QMessageBox::Critical << yesNo << "&Ja" << QKeyCombination(Qt::Key_Return) << 6;
+    QTest::newRow("20: Escape answers No")
+        << 20 << QMessageBox::Critical << yesNo << "&Ja" << QKeyCombination(Qt::Key_Escape) << 7;
     QTest::newRow("20: Alt+N answers No") << 20 << QMessageBox::Critical << yesNo << "&Ja"
                                           << QKeyCombination(Qt::AltModifier, Qt::Key_N) << 7;
 }
@@ -213,7 +214,8 @@ void QtDesktopServicesTest::folderBrowser()
     QVERIFY(QDir(sites.path()).mkdir(QStringLiteral("meineseite")));
     QWidget owner;
     owner.setObjectName(QStringLiteral("Form1"));
-    const QString prompt = QStringLiteral("Wo liegt das Hauptverzeichnis Ihrer lokalen Web-Dateien?");
+    const QString prompt =
+        QStringLiteral("Wo liegt das Hauptverzeichnis Ihrer lokalen Web-Dateien?");
 
     QWidget* parent = nullptr;
     QString title;
@@ -268,11 +270,11 @@ void QtDesktopServicesTest::fileOpenDialogShowsItsSettings()
         TypeAndAccept(*shown, root.filePath(QStringLiteral("fehler/404.htm")));
     });
     dialog->ShowOpen();
-    QCOMPARE(seen, (QStringList{"Bitte wählen Sie das zu öffnende Dokument ...",
-                                "ht*-Dateien (*.ht*)*|Alle Dateien (*.*)",
-                                "ht*-Dateien (*.ht*) (*.ht*)|Alle Dateien (*.*) (*)",
-                                QDir(root.path()).canonicalPath(),
-                                ""}));
+    QCOMPARE(seen,
+             (QStringList{"Bitte wählen Sie das zu öffnende Dokument ...",
+                          "ht*-Dateien (*.ht*)*|Alle Dateien (*.*)",
+                          "ht*-Dateien (*.ht*) (*.ht*)|Alle Dateien (*.*) (*)",
+                          QDir(root.path()).canonicalPath(), ""}));
     QCOMPARE(dialog->FileName(), QDir::toNativeSeparators(root.filePath("fehler/404.htm")));
 
     // Again with the page's full path: it opens in the page's folder with

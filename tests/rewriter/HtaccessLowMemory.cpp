@@ -11,11 +11,10 @@
 #include <QByteArray>
 #include <QFile>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +39,7 @@ int main(int argc, char** argv)
     const QString page = QFile::decodeName(argv[2]);
     const rlim_t margin = std::strtoull(argv[3], nullptr, 10) * 1024;
 
-    rlimit limit {};
+    rlimit limit{};
     if (::getrlimit(RLIMIT_AS, &limit) != 0)
         return 2;
     const rlimit before = limit;

@@ -1,13 +1,12 @@
 #include "core/ErrorDocumentDirective.h"
 #include "core/HtaccessFile.h"
 #include "core/HtaccessRewrite.h"
-#include "util/WholeFile.h"
-
 #include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/LineOfLength.h"
 #include "tests/support/PagePathOfLength.h"
 #include "tests/support/Utf16Text.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +47,8 @@ QByteArray Bytes(const char (&literal)[N])
 // continued lines) are left to their own row.
 std::optional<QByteArray> RewriteByTheRules(QByteArray text, const QByteArray& directive)
 {
-    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF") || text.startsWith(Bytes("\0\0\xFE\xFF")))
+    if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF")
+        || text.startsWith(Bytes("\0\0\xFE\xFF")))
         return std::nullopt;
     if (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
@@ -90,9 +90,12 @@ std::optional<QByteArray> RewriteByTheRules(QByteArray text, const QByteArray& d
             written += lines[i].content + (i < last ? "\r\n" : "");
         }
         first = last + 1;
-        const bool atEnd = first == lines.size() && (lines[last].lineBreak.isEmpty() || continues(last));
-        const bool backslashWithoutBreak = lines[last].lineBreak.isEmpty() && lines[last].content.endsWith('\\');
-        const qsizetype oldLength = joined.size() + (continues(last) ? 0 : lines[last].lineBreak.size());
+        const bool atEnd =
+            first == lines.size() && (lines[last].lineBreak.isEmpty() || continues(last));
+        const bool backslashWithoutBreak =
+            lines[last].lineBreak.isEmpty() && lines[last].content.endsWith('\\');
+        const qsizetype oldLength =
+            joined.size() + (continues(last) ? 0 : lines[last].lineBreak.size());
 
         // The directive must not be joined to the last line.
         const QByteArray emptyLine = atEnd && lines[last].content.endsWith('\\') ? "\r\n" : "";
@@ -116,20 +119,50 @@ std::optional<QByteArray> RewriteByTheRules(QByteArray text, const QByteArray& d
 // then a byte-order mark, a line near Apache's limit, or no LF at all.
 QByteArray RandomHtaccessText(QRandomGenerator& random, int pieces)
 {
-    static const QByteArray Pieces[] = {
-        "ErrorDocument ", "errordocument ", "ERRORDOCUMENT ", "ErrorDoc", "ument ", "\"ErrorDocument\"",
-        " 404 ", " 404", "404 ", "4", "\"404\"", "'404'", "0404", "404x", "+404", "4294967700", " ", "\t",
-        "\r", "\n", "\r\n", "\\", "\\\n", "\\\r\n", "\x0B", "\x0C", "\xA0", "#", "x", "/alt.htm",
-        QByteArray("\0", 1), "\xC3\xA4", "\xFF"};
-    static const QByteArray Starts[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", Bytes("\0\0\xFE\xFF")};
+    static const QByteArray Pieces[] = {"ErrorDocument ",
+                                        "errordocument ",
+                                        "ERRORDOCUMENT ",
+                                        "ErrorDoc",
+                                        "ument ",
+                                        "\"ErrorDocument\"",
+                                        " 404 ",
+                                        " 404",
+                                        "404 ",
+                                        "4",
+                                        "\"404\"",
+                                        "'404'",
+                                        "0404",
+                                        "404x",
+                                        "+404",
+                                        "4294967700",
+                                        " ",
+                                        "\t",
+                                        "\r",
+                                        "\n",
+                                        "\r\n",
+                                        "\\",
+                                        "\\\n",
+                                        "\\\r\n",
+                                        "\x0B",
+                                        "\x0C",
+                                        "\xA0",
+                                        "#",
+                                        "x",
+                                        "/alt.htm",
+                                        QByteArray("\0", 1),
+                                        "\xC3\xA4",
+                                        "\xFF"};
+    static const QByteArray Starts[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF",
+                                        Bytes("\0\0\xFE\xFF")};
     static const QByteArray Breaks[] = {"\n", "\r\n", "\\\n", ""};
     QByteArray text;
     for (int i = 0; i < pieces; ++i)
         text += Pieces[random.bounded(static_cast<int>(std::size(Pieces)))];
     if (random.bounded(8) == 0) {
         const qsizetype at = random.bounded(text.size() + 1);
-        text.insert(at, "\n" + QByteArray(8187 + random.bounded(8), 'x')
-                            + Breaks[random.bounded(static_cast<int>(std::size(Breaks)))]);
+        text.insert(at,
+                    "\n" + QByteArray(8187 + random.bounded(8), 'x')
+                        + Breaks[random.bounded(static_cast<int>(std::size(Breaks)))]);
     }
     if (random.bounded(10) == 0)
         text.replace('\n', "");
@@ -145,13 +178,15 @@ struct Rewritten {
 
 // The streaming rewrite, fed the text in pieces of the given sizes, taken in
 // turn; the last size repeats.
-Rewritten RewriteInPieces(QByteArrayView text, const QByteArray& directive, const QList<qsizetype>& sizes)
+Rewritten RewriteInPieces(QByteArrayView text, const QByteArray& directive,
+                          const QList<qsizetype>& sizes)
 {
     QByteArray written;
     HtaccessRewrite rewrite(directive, [&written](QByteArrayView piece) { written += piece; });
     try {
         for (qsizetype at = 0, turn = 0; at < text.size(); ++turn) {
-            const qsizetype size = std::min(sizes[std::min(turn, sizes.size() - 1)], text.size() - at);
+            const qsizetype size =
+                std::min(sizes[std::min(turn, sizes.size() - 1)], text.size() - at);
             rewrite.Feed(text.sliced(at, size));
             at += size;
         }
@@ -166,8 +201,8 @@ Rewritten RewriteWhole(QByteArrayView text, const QByteArray& directive)
 {
     QByteArray written;
     try {
-        const HtaccessChange change =
-            RewriteHtaccess(text, directive, [&written](QByteArrayView piece) { written += piece; });
+        const HtaccessChange change = RewriteHtaccess(
+            text, directive, [&written](QByteArrayView piece) { written += piece; });
         return {written, change};
     } catch (const HtaccessRefusal&) {
         return {};
@@ -176,7 +211,8 @@ Rewritten RewriteWhole(QByteArrayView text, const QByteArray& directive)
 
 QString Shown(const std::optional<QByteArray>& bytes)
 {
-    return bytes ? QString::fromLatin1(bytes->left(300).toPercentEncoding()) : QStringLiteral("abgelehnt");
+    return bytes ? QString::fromLatin1(bytes->left(300).toPercentEncoding())
+                 : QStringLiteral("abgelehnt");
 }
 
 // Where a page path of the convention lies under the temporary web root.
@@ -206,7 +242,8 @@ qint64 BytesReadByThisProcess()
 // How QCOMPARE shows a dropped line.
 static char* toString(const HtaccessChange::DroppedLine& line)
 {
-    return QTest::toString(QByteArray::number(line.number) + ": " + line.bytes.toPercentEncoding(" "));
+    return QTest::toString(QByteArray::number(line.number) + ": "
+                           + line.bytes.toPercentEncoding(" "));
 }
 
 class HtaccessRewriterTest : public QObject {
@@ -225,22 +262,26 @@ private slots:
                                << QByteArray("ErrorDocument 404 /fehler/404.htm");
         QTest::newRow("every backslash") << windows << "\\eins\\zwei\\drei.htm"
                                          << QByteArray("ErrorDocument 404 /eins/zwei/drei.htm");
-        QTest::newRow("blank, case kept") << windows << "\\Mein Ordner\\Fehler.HTM"
-                                          << QByteArray("ErrorDocument 404 /Mein%20Ordner/Fehler.HTM");
-        QTest::newRow("umlauts as UTF-8") << windows << QString::fromUtf8("\\Größe\\Ä.htm")
-                                          << QByteArray("ErrorDocument 404 /Gr%C3%B6%C3%9Fe/%C3%84.htm");
+        QTest::newRow("blank, case kept")
+            << windows << "\\Mein Ordner\\Fehler.HTM"
+            << QByteArray("ErrorDocument 404 /Mein%20Ordner/Fehler.HTM");
+        QTest::newRow("umlauts as UTF-8")
+            << windows << QString::fromUtf8("\\Größe\\Ä.htm")
+            << QByteArray("ErrorDocument 404 /Gr%C3%B6%C3%9Fe/%C3%84.htm");
         QTest::newRow("characters Apache would misread")
             << windows << "\\a%b#c?d$1e\"f<g>h`i{j}k^l|m.htm"
-            << QByteArray("ErrorDocument 404 /a%25b%23c%3Fd%241e%22f%3Cg%3Eh%60i%7Bj%7Dk%5El%7Cm.htm");
+            << QByteArray(
+                   "ErrorDocument 404 /a%25b%23c%3Fd%241e%22f%3Cg%3Eh%60i%7Bj%7Dk%5El%7Cm.htm");
         QTest::newRow("characters a URL path keeps")
             << windows << "\\-._~!&'()*+,;=:@AZaz09.htm"
             << QByteArray("ErrorDocument 404 /-._~!&'()*+,;=:@AZaz09.htm");
-        QTest::newRow("posix plain") << posix << "/fehler/404.htm"
-                                     << QByteArray("ErrorDocument 404 /fehler/404.htm");
+        QTest::newRow("posix plain")
+            << posix << "/fehler/404.htm" << QByteArray("ErrorDocument 404 /fehler/404.htm");
         QTest::newRow("posix backslash is a name character")
             << posix << "/a\\b.htm" << QByteArray("ErrorDocument 404 /a%5Cb.htm");
-        QTest::newRow("posix blank and tab") << posix << "/Mein Ordner/a\tb.htm"
-                                             << QByteArray("ErrorDocument 404 /Mein%20Ordner/a%09b.htm");
+        QTest::newRow("posix blank and tab")
+            << posix << "/Mein Ordner/a\tb.htm"
+            << QByteArray("ErrorDocument 404 /Mein%20Ordner/a%09b.htm");
     }
 
     void directive()
@@ -261,43 +302,61 @@ private slots:
         QTest::newRow("active") << QByteArray("ErrorDocument 404 /alt.htm") << true;
         QTest::newRow("lower case") << QByteArray("errordocument 404 /alt.htm") << true;
         QTest::newRow("upper case") << QByteArray("ERRORDOCUMENT 404 /alt.htm") << true;
-        QTest::newRow("indented by every blank") << Bytes(" \t\x0B\x0C\rErrorDocument 404 \"Nicht da\"") << true;
+        QTest::newRow("indented by every blank")
+            << Bytes(" \t\x0B\x0C\rErrorDocument 404 \"Nicht da\"") << true;
         QTest::newRow("tab after the word") << QByteArray("ErrorDocument\t404 /alt.htm") << true;
-        QTest::newRow("VT after the word") << QByteArray("ErrorDocument\x0B" "404 /alt.htm") << true;
-        QTest::newRow("FF after the word") << QByteArray("ErrorDocument\x0C" "404 /alt.htm") << true;
+        QTest::newRow("VT after the word") << QByteArray(
+            "ErrorDocument\x0B"
+            "404 /alt.htm") << true;
+        QTest::newRow("FF after the word") << QByteArray(
+            "ErrorDocument\x0C"
+            "404 /alt.htm") << true;
         QTest::newRow("CR after the word") << QByteArray("ErrorDocument\r404 /alt.htm") << true;
         QTest::newRow("tab after 404") << QByteArray("ErrorDocument 404\t/alt.htm") << true;
         QTest::newRow("double quotes") << QByteArray("ErrorDocument \"404\" /alt.htm") << true;
         QTest::newRow("single quotes") << QByteArray("ErrorDocument '404' /alt.htm") << true;
-        QTest::newRow("blank inside the quotes") << QByteArray("ErrorDocument \" 404\" /alt.htm") << true;
-        QTest::newRow("no blank after the quote") << QByteArray("ErrorDocument \"404\"/alt.htm") << true;
+        QTest::newRow("blank inside the quotes")
+            << QByteArray("ErrorDocument \" 404\" /alt.htm") << true;
+        QTest::newRow("no blank after the quote")
+            << QByteArray("ErrorDocument \"404\"/alt.htm") << true;
         QTest::newRow("leading zero") << QByteArray("ErrorDocument 0404 /alt.htm") << true;
         QTest::newRow("letters after") << QByteArray("ErrorDocument 404x /alt.htm") << true;
         QTest::newRow("plus sign") << QByteArray("ErrorDocument +404 /alt.htm") << true;
         QTest::newRow("fraction") << QByteArray("ErrorDocument 404.9 /alt.htm") << true;
-        QTest::newRow("404 beyond 32 bits") << QByteArray("ErrorDocument 4294967700 /alt.htm") << true;
-        QTest::newRow("negative, beyond 32 bits") << QByteArray("ErrorDocument -4294966892 /alt.htm") << true;
+        QTest::newRow("404 beyond 32 bits")
+            << QByteArray("ErrorDocument 4294967700 /alt.htm") << true;
+        QTest::newRow("negative, beyond 32 bits")
+            << QByteArray("ErrorDocument -4294966892 /alt.htm") << true;
         QTest::newRow("quoted command") << QByteArray("\"ErrorDocument\" 404 /alt.htm") << true;
         QTest::newRow("single-quoted command") << QByteArray("'errordocument'404 /alt.htm") << true;
         QTest::newRow("without a target") << QByteArray("ErrorDocument 404") << true;
         QTest::newRow("unclosed quote") << QByteArray("ErrorDocument \"404 /alt.htm") << true;
         QTest::newRow("commented out") << QByteArray("# ErrorDocument 404 /alt.htm") << true;
-        QTest::newRow("commented, indented, 404 first") << QByteArray("\t#x 404 y errordocument z") << true;
+        QTest::newRow("commented, indented, 404 first")
+            << QByteArray("\t#x 404 y errordocument z") << true;
 
         QTest::newRow("403 text that mentions 404")
             << QByteArray("ErrorDocument 403 \"Kein Zutritt (kein 404 Fehler)\"") << false;
-        QTest::newRow("no-break space after the word") << QByteArray("ErrorDocument\xA0" "404 /alt.htm") << false;
-        QTest::newRow("no blank after the word") << QByteArray("ErrorDocument404 /alt.htm") << false;
+        QTest::newRow("no-break space after the word") << QByteArray(
+            "ErrorDocument\xA0"
+            "404 /alt.htm") << false;
+        QTest::newRow("no blank after the word")
+            << QByteArray("ErrorDocument404 /alt.htm") << false;
         QTest::newRow("longer word") << QByteArray("ErrorDocuments 404 /alt.htm") << false;
-        QTest::newRow("quote not closed after the command") << QByteArray("\"ErrorDocument 404 /alt.htm") << false;
+        QTest::newRow("quote not closed after the command")
+            << QByteArray("\"ErrorDocument 404 /alt.htm") << false;
         QTest::newRow("404 inside a number") << QByteArray("ErrorDocument 4040 /x") << false;
         QTest::newRow("negative") << QByteArray("ErrorDocument -404 /x") << false;
-        QTest::newRow("backslash before the number") << QByteArray("ErrorDocument \"\\404\" /x") << false;
-        QTest::newRow("beyond long") << QByteArray("ErrorDocument 18446744073709552020 /x") << false;
+        QTest::newRow("backslash before the number")
+            << QByteArray("ErrorDocument \"\\404\" /x") << false;
+        QTest::newRow("beyond long")
+            << QByteArray("ErrorDocument 18446744073709552020 /x") << false;
         QTest::newRow("other status") << QByteArray("ErrorDocument 403 /404.htm") << false;
         QTest::newRow("404 in another directive") << QByteArray("Redirect 404 /alt.htm") << false;
-        QTest::newRow("not a comment: words before") << QByteArray("x 404 y ErrorDocument ") << false;
-        QTest::newRow("comment with tab after the word") << QByteArray("# ErrorDocument\t404 /alt.htm") << false;
+        QTest::newRow("not a comment: words before")
+            << QByteArray("x 404 y ErrorDocument ") << false;
+        QTest::newRow("comment with tab after the word")
+            << QByteArray("# ErrorDocument\t404 /alt.htm") << false;
         QTest::newRow("only blanks") << QByteArray(" \t") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
@@ -334,9 +393,13 @@ private slots:
         row("running again changes nothing", "Options -Indexes\r\n" + directive,
             "Options -Indexes\r\n" + directive);
         QTest::newRow("file ending in a directive without break")
-            << QByteArray("Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 /alt.htm")
+            << QByteArray(
+                   "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 "
+                   "/alt.htm")
             << windows << "\\neu.htm"
-            << QByteArray("Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 /neu.htm\r\n");
+            << QByteArray(
+                   "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n\r\nErrorDocument 404 "
+                   "/neu.htm\r\n");
         row("LF file without final break",
             "Options -Indexes\nerrordocument 404 /alt.htm\nErrorDocument 500 /500.htm",
             "Options -Indexes\r\nErrorDocument 500 /500.htm\r\n" + directive);
@@ -347,47 +410,68 @@ private slots:
             "<If \"true\">\r\n  errordocument 0404 /c.htm\r\n</If>\r\nErrorDocument 404\n",
             "<Files \"*\">\r\n</Files>\r\n<If \"true\">\r\n</If>\r\n" + directive);
         row("other codes and look-alikes carried over",
-            "ErrorDocument 403 \"Kein Zutritt (kein 404 Fehler)\"\nErrorDocument\xA0" "404 /a.htm\n"
+            "ErrorDocument 403 \"Kein Zutritt (kein 404 Fehler)\"\nErrorDocument\xA0"
+            "404 /a.htm\n"
             "Redirect 404 /b.htm",
-            "ErrorDocument 403 \"Kein Zutritt (kein 404 Fehler)\"\r\nErrorDocument\xA0" "404 /a.htm\r\n"
-            "Redirect 404 /b.htm\r\n" + directive);
+            "ErrorDocument 403 \"Kein Zutritt (kein 404 Fehler)\"\r\nErrorDocument\xA0"
+            "404 /a.htm\r\n"
+            "Redirect 404 /b.htm\r\n"
+                + directive);
         row("bytes of any code page kept",
-            Bytes("# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\n"),
-            Bytes("# Gr\xC3\xB6\xC3\x9F" "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\r\n") + directive);
-        row("UTF-8 byte-order mark dropped", "\xEF\xBB\xBF" "DirectoryIndex start.htm\r\n",
+            Bytes("# Gr\xC3\xB6\xC3\x9F"
+                  "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\n"),
+            Bytes("# Gr\xC3\xB6\xC3\x9F"
+                  "e\r\n# \xE4\xF6\xFC\xDF\x80\x8A\x8D\xFF\x00!\r\n")
+                + directive);
+        row("UTF-8 byte-order mark dropped",
+            "\xEF\xBB\xBF"
+            "DirectoryIndex start.htm\r\n",
             "DirectoryIndex start.htm\r\n" + directive);
-        row("UTF-8 byte-order mark before an old directive", "\xEF\xBB\xBF" "ErrorDocument 404 /alt.htm",
+        row("UTF-8 byte-order mark before an old directive",
+            "\xEF\xBB\xBF"
+            "ErrorDocument 404 /alt.htm",
             directive);
         row("byte-order mark only", "\xEF\xBB\xBF", directive);
         // Only LF ends a line; any other CR is a byte of its line.
-        row("lone CR stays inside its line", "DirectoryIndex a.htm\rstart.htm\nErrorDocument 404 /alt.htm\n",
+        row("lone CR stays inside its line",
+            "DirectoryIndex a.htm\rstart.htm\nErrorDocument 404 /alt.htm\n",
             "DirectoryIndex a.htm\rstart.htm\r\n" + directive);
-        row("lone CR does not hide an old directive", "Options -Indexes\n\rErrorDocument 404 /alt.htm\r\n",
+        row("lone CR does not hide an old directive",
+            "Options -Indexes\n\rErrorDocument 404 /alt.htm\r\n",
             "Options -Indexes\r\n" + directive);
         row("CR CR LF: one CR belongs to the line", "a\r\r\nb", "a\r\r\nb\r\n" + directive);
-        row("CR only at the very end", "DirectoryIndex start.htm\r", "DirectoryIndex start.htm\r\r\n" + directive);
-        row("CRs only at the very end", "DirectoryIndex start.htm\r\r", "DirectoryIndex start.htm\r\r\r\n" + directive);
+        row("CR only at the very end", "DirectoryIndex start.htm\r",
+            "DirectoryIndex start.htm\r\r\n" + directive);
+        row("CRs only at the very end", "DirectoryIndex start.htm\r\r",
+            "DirectoryIndex start.htm\r\r\r\n" + directive);
         row("only line breaks", "\n\n", "\r\n\r\n" + directive);
-        row("vertical tab and form feed are no breaks", "x\n\x0By\x0C\r\nz", "x\r\n\x0By\x0C\r\nz\r\n" + directive);
+        row("vertical tab and form feed are no breaks", "x\n\x0By\x0C\r\nz",
+            "x\r\n\x0By\x0C\r\nz\r\n" + directive);
         // A line ending in a backslash continues into the next, as Apache reads it.
         row("continued 404 directive dropped whole",
             "Options -Indexes\r\nErrorDocument 404 \\\r\n    /alt.htm\r\nDirectoryIndex a.htm\r\n",
             "Options -Indexes\r\nDirectoryIndex a.htm\r\n" + directive);
-        row("404 test on the joined line", "ErrorDocument \\\n404 /alt.htm\nx\n", "x\r\n" + directive);
+        row("404 test on the joined line", "ErrorDocument \\\n404 /alt.htm\nx\n",
+            "x\r\n" + directive);
         row("404 split by the join", "ErrorDocument 4\\\n04 /alt.htm", directive);
         row("joined without a blank: another word", "ErrorDocument\\\n404 /alt.htm\n",
             "ErrorDocument\\\r\n404 /alt.htm\r\n" + directive);
-        row("two backslashes continue too", "ErrorDocument 404 \\\\\n/alt.htm\nx", "x\r\n" + directive);
+        row("two backslashes continue too", "ErrorDocument 404 \\\\\n/alt.htm\nx",
+            "x\r\n" + directive);
         row("a blank after the backslash ends the line",
-            "ErrorDocument 404 /alt.htm \\ \n  Options -Indexes\n", "  Options -Indexes\r\n" + directive);
-        row("a tab after the backslash ends the line", "DirectoryIndex a.htm \\\t\nErrorDocument 404 /alt.htm\n",
+            "ErrorDocument 404 /alt.htm \\ \n  Options -Indexes\n",
+            "  Options -Indexes\r\n" + directive);
+        row("a tab after the backslash ends the line",
+            "DirectoryIndex a.htm \\\t\nErrorDocument 404 /alt.htm\n",
             "DirectoryIndex a.htm \\\t\r\n" + directive);
-        row("backslash CR CR LF ends the line", "DirectoryIndex a.htm \\\r\r\nErrorDocument 404 /alt.htm\n",
+        row("backslash CR CR LF ends the line",
+            "DirectoryIndex a.htm \\\r\r\nErrorDocument 404 /alt.htm\n",
             "DirectoryIndex a.htm \\\r\r\n" + directive);
         row("comment ending in a backslash swallows the next line",
             "# Alte Fehlerseite: \\\nErrorDocument 404 /alt.htm\nDirectoryIndex start.htm\n",
             "DirectoryIndex start.htm\r\n" + directive);
-        row("comment ending in a backslash keeps the line it swallows", "# Liste: \\\r\nDirectoryIndex start.htm\n",
+        row("comment ending in a backslash keeps the line it swallows",
+            "# Liste: \\\r\nDirectoryIndex start.htm\n",
             "# Liste: \\\r\nDirectoryIndex start.htm\r\n" + directive);
         row("continued line kept whole, every break CR LF",
             "DirectoryIndex \\\n  a.htm \\\r\n  b.htm\rOptions -Indexes",
@@ -401,26 +485,29 @@ private slots:
         row("dropped last line ends in a backslash", "Options -Indexes\nErrorDocument 404 \\",
             "Options -Indexes\r\n" + directive);
         // Apache reads 8192 bytes of a line, its break included.
-        row("longest line with CR LF", LineOfLength(8190) + "\n", LineOfLength(8190) + "\r\n" + directive);
+        row("longest line with CR LF", LineOfLength(8190) + "\n",
+            LineOfLength(8190) + "\r\n" + directive);
         row("line one byte longer keeps its LF", LineOfLength(8191) + "\nx\n",
             LineOfLength(8191) + "\nx\r\n" + directive);
         row("last line one byte longer gets an LF", "x\n" + LineOfLength(8191),
             "x\r\n" + LineOfLength(8191) + "\n" + directive);
-        row("joined lines count together",
-            LineOfLength(8191).insert(100, "\\\r\n") + "\n",
+        row("joined lines count together", LineOfLength(8191).insert(100, "\\\r\n") + "\n",
             LineOfLength(8191).insert(100, "\\\r\n") + "\n" + directive);
         row("breaks that join do not count", LineOfLength(8190).insert(100, "\\\n") + "\n",
             LineOfLength(8190).insert(100, "\\\r\n") + "\r\n" + directive);
         row("last line ending in a backslash, 8192 bytes", LineOfLength(8191) + "\\",
             LineOfLength(8191) + "\\\r\n\n" + directive);
-        row("unreadable line with CR LF stays", LineOfLength(8191) + "\r\nErrorDocument 404 /alt.htm\n",
+        row("unreadable line with CR LF stays",
+            LineOfLength(8191) + "\r\nErrorDocument 404 /alt.htm\n",
             LineOfLength(8191) + "\r\n" + directive);
         row("unreadable line with LF stays", "ErrorDocument 404 /" + QByteArray(8173, 'a') + "\nx",
             "ErrorDocument 404 /" + QByteArray(8173, 'a') + "\nx\r\n" + directive);
-        row("unreadable last line gets a break", LineOfLength(8193), LineOfLength(8193) + "\r\n" + directive);
+        row("unreadable last line gets a break", LineOfLength(8193),
+            LineOfLength(8193) + "\r\n" + directive);
         row("unreadable last line ending in a backslash", LineOfLength(8193) + "\\",
             LineOfLength(8193) + "\\\r\n\r\n" + directive);
-        row("line far too long to hold passes unchanged", "x\n" + QByteArray(600 * 1024, 'z') + "\n\\",
+        row("line far too long to hold passes unchanged",
+            "x\n" + QByteArray(600 * 1024, 'z') + "\n\\",
             "x\r\n" + QByteArray(600 * 1024, 'z') + "\n\\\r\n\r\n" + directive);
         row("continued beyond what is held passes unchanged",
             "ErrorDocument 404 " + QByteArray("\\\n").repeated(9000) + "/alt.htm\n",
@@ -430,12 +517,13 @@ private slots:
             << QByteArray("ErrorDocument 404 /Mein%20Ordner/Fehler.HTM\r\n");
         QTest::newRow("native page path")
             << QByteArray("Options -Indexes") << PathConvention::Native()
-            << QString(PathConvention::Native().separator) + "fehler" + PathConvention::Native().separator
-                   + "404.htm"
+            << QString(PathConvention::Native().separator) + "fehler"
+                + PathConvention::Native().separator + "404.htm"
             << "Options -Indexes\r\n" + directive;
         QTest::newRow("longest directive Apache reads")
             << QByteArray() << PathConvention::Posix() << PagePathOfLength(MaxDirectiveLength)
-            << ErrorDocumentDirective(PagePathOfLength(MaxDirectiveLength), PathConvention::Posix()) + "\r\n";
+            << ErrorDocumentDirective(PagePathOfLength(MaxDirectiveLength), PathConvention::Posix())
+                + "\r\n";
     }
 
     void rewrite()
@@ -456,7 +544,8 @@ private slots:
 
         const QByteArray written = ReadBytes(path);
         QVERIFY2(written == after, qPrintable(Shown(written) + " != " + Shown(after)));
-        QCOMPARE(QDir(root.path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden), QStringList {".htaccess"});
+        QCOMPARE(QDir(root.path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden),
+                 QStringList{".htaccess"});
     }
 
     // What the rewrite tells its caller.
@@ -470,20 +559,23 @@ private slots:
 
         QTest::newRow("no file") << NoFile << false << false << QList<HtaccessChange::DroppedLine>()
                                  << QList<qint64>();
-        QTest::newRow("empty file") << QByteArray() << true << false << QList<HtaccessChange::DroppedLine>()
-                                    << QList<qint64>();
+        QTest::newRow("empty file") << QByteArray() << true << false
+                                    << QList<HtaccessChange::DroppedLine>() << QList<qint64>();
         QTest::newRow("dropped lines by number")
-            << QByteArray("\xEF\xBB\xBF" "Options -Indexes\r\nErrorDocument 404 /a.htm\r\n# x\n"
-                          "ErrorDocument 404 \\\r\n  /b.htm\nx\n  errordocument\t404 /c.htm")
+            << QByteArray(
+                   "\xEF\xBB\xBF"
+                   "Options -Indexes\r\nErrorDocument 404 /a.htm\r\n# x\n"
+                   "ErrorDocument 404 \\\r\n  /b.htm\nx\n  errordocument\t404 /c.htm")
             << true << true
-            << QList<HtaccessChange::DroppedLine> {{2, "ErrorDocument 404 /a.htm"},
-                                                   {4, "ErrorDocument 404 \\\r\n  /b.htm"},
-                                                   {7, "  errordocument\t404 /c.htm"}}
+            << QList<HtaccessChange::DroppedLine>{{2, "ErrorDocument 404 /a.htm"},
+                                                  {4, "ErrorDocument 404 \\\r\n  /b.htm"},
+                                                  {7, "  errordocument\t404 /c.htm"}}
             << QList<qint64>();
         QTest::newRow("lines that keep a bare LF")
-            << "x\n" + LineOfLength(8191) + "\n" + LineOfLength(8190) + "\n" + LineOfLength(100).insert(50, "\\\n")
-                   + LineOfLength(8091) + "\n" + LineOfLength(8191)
-            << true << false << QList<HtaccessChange::DroppedLine>() << QList<qint64> {2, 4, 6};
+            << "x\n" + LineOfLength(8191) + "\n" + LineOfLength(8190) + "\n"
+                + LineOfLength(100).insert(50, "\\\n") + LineOfLength(8091) + "\n"
+                + LineOfLength(8191)
+            << true << false << QList<HtaccessChange::DroppedLine>() << QList<qint64>{2, 4, 6};
     }
 
     void change()
@@ -500,7 +592,8 @@ private slots:
         if (before != NoFile)
             QVERIFY(PutFile(root.filePath(".htaccess"), before));
 
-        const HtaccessChange change = WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix());
+        const HtaccessChange change =
+            WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix());
 
         QCOMPARE(change.oldFileExisted, existed);
         QCOMPARE(change.byteOrderMarkDropped, byteOrderMark);
@@ -515,7 +608,8 @@ private slots:
     void changeListsTheFirstLines()
     {
         const HtaccessChange change =
-            RewriteWhole(QByteArray("ErrorDocument 404 /alt.htm\n").repeated(250), "ErrorDocument 404 /neu.htm")
+            RewriteWhole(QByteArray("ErrorDocument 404 /alt.htm\n").repeated(250),
+                         "ErrorDocument 404 /neu.htm")
                 .change;
         QCOMPARE(change.droppedLineCount, 250);
         QCOMPARE(change.droppedLines.size(), HtaccessChange::ListedLines);
@@ -535,32 +629,36 @@ private slots:
         const QByteArray old = "Options -Indexes\nErrorDocument 404 /alt.htm";
         const QString page = "/fehler/404.htm";
         QTest::newRow("page removed") << old << page << QString() << "ist nicht vorhanden";
-        QTest::newRow("page renamed") << old << page << "/fehler/404.html" << "ist nicht vorhanden";
+        QTest::newRow("page renamed") << old << page << "/fehler/404.html"
+                                      << "ist nicht vorhanden";
         QTest::newRow("a folder of the page's name") << old << page << "/fehler/404.htm/index.htm"
                                                      << "ist nicht vorhanden";
-        QTest::newRow("line one byte too long") << old << PagePathOfLength(MaxDirectiveLength + 1)
-                                                << PagePathOfLength(MaxDirectiveLength + 1)
-                                                << "wäre 8191 Bytes lang";
-        QTest::newRow("UTF-16, little-endian") << Utf16Text(u"DirectoryIndex start.htm\r\n", false) << page << page
-                                               << "in UTF-16 geschrieben";
-        QTest::newRow("UTF-16, big-endian") << Utf16Text(u"DirectoryIndex start.htm\r\n", true) << page << page
-                                            << "in UTF-16 geschrieben";
-        QTest::newRow("UTF-32, little-endian") << Bytes("\xFF\xFE\0\0D\0\0\0") << page << page
-                                               << "in UTF-32 geschrieben";
-        QTest::newRow("UTF-32, big-endian") << Bytes("\0\0\xFE\xFF\0\0\0D") << page << page
-                                            << "in UTF-32 geschrieben";
-        QTest::newRow("lines ended by CR alone") << QByteArray("DirectoryIndex start.htm\rErrorDocument 404 /alt.htm\r")
-                                                 << page << page << "„LF“ oder „CR LF“";
+        QTest::newRow("line one byte too long")
+            << old << PagePathOfLength(MaxDirectiveLength + 1)
+            << PagePathOfLength(MaxDirectiveLength + 1) << "wäre 8191 Bytes lang";
+        QTest::newRow("UTF-16, little-endian") << Utf16Text(u"DirectoryIndex start.htm\r\n", false)
+                                               << page << page << "in UTF-16 geschrieben";
+        QTest::newRow("UTF-16, big-endian") << Utf16Text(u"DirectoryIndex start.htm\r\n", true)
+                                            << page << page << "in UTF-16 geschrieben";
+        QTest::newRow("UTF-32, little-endian")
+            << Bytes("\xFF\xFE\0\0D\0\0\0") << page << page << "in UTF-32 geschrieben";
+        QTest::newRow("UTF-32, big-endian")
+            << Bytes("\0\0\xFE\xFF\0\0\0D") << page << page << "in UTF-32 geschrieben";
+        QTest::newRow("lines ended by CR alone")
+            << QByteArray("DirectoryIndex start.htm\rErrorDocument 404 /alt.htm\r") << page << page
+            << "„LF“ oder „CR LF“";
         QTest::newRow("lines ended by CR alone, found late")
-            << QByteArray("Options -Indexes\r").repeated(40000) + "x" << page << page << "mit CR allein";
+            << QByteArray("Options -Indexes\r").repeated(40000) + "x" << page << page
+            << "mit CR allein";
         QTest::newRow("last line that no break leaves readable")
             << "x\n\n" + LineOfLength(8192) << page << page
-            << "Zeile 3, sie beginnt mit „" + QString::fromLatin1(LineOfLength(8192).left(40)) + "“";
+            << "Zeile 3, sie beginnt mit „" + QString::fromLatin1(LineOfLength(8192).left(40))
+                + "“";
         QTest::newRow("last line that no break leaves readable, found late")
-            << QByteArray("Options -Indexes\r\n").repeated(40000) + LineOfLength(8192) << page << page
-            << "Zeile 40001,";
-        QTest::newRow("controls in the quoted start")
-            << "\t\x01" + LineOfLength(8190) << page << page << "beginnt mit „\uFFFD\uFFFDDirectoryIndex";
+            << QByteArray("Options -Indexes\r\n").repeated(40000) + LineOfLength(8192) << page
+            << page << "Zeile 40001,";
+        QTest::newRow("controls in the quoted start") << "\t\x01"
+                + LineOfLength(8190) << page << page << "beginnt mit „\uFFFD\uFFFDDirectoryIndex";
     }
 
     void refusal()
@@ -577,13 +675,15 @@ private slots:
         const QString path = root.filePath(".htaccess");
         QVERIFY(PutFile(path, old));
 
-        const QUASTSAMMLUNG::Refusal error =
-            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error = ExpectError<QUASTSAMMLUNG::Refusal>(
+            [&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
         QCOMPARE(error.Path(), path);
-        QVERIFY2(error.Description().contains(QDir::toNativeSeparators(path)), qPrintable(error.Description()));
+        QVERIFY2(error.Description().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(error.Description()));
         QVERIFY2(error.Description().contains(reason), qPrintable(error.Description()));
         QCOMPARE(ReadBytes(path), old);
-        QCOMPARE(QDir(root.path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden), QStringList {".htaccess"});
+        QCOMPARE(QDir(root.path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden),
+                 QStringList{".htaccess"});
     }
 
 #ifdef Q_OS_UNIX
@@ -600,8 +700,8 @@ private slots:
         const QString page = '/' + QFileInfo(QFile::decodeName(latin1Name)).fileName();
         QVERIFY(page.contains(QChar::ReplacementCharacter));
 
-        const QUASTSAMMLUNG::Refusal error =
-            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error = ExpectError<QUASTSAMMLUNG::Refusal>(
+            [&] { WriteHtaccess(root.path() + '/', page, PathConvention::Posix()); });
         const bool written = QFile::exists(root.filePath(".htaccess"));
         // Qt cannot name the file to remove it with the folder.
         QCOMPARE(::unlink(latin1Name.constData()), 0);
@@ -622,8 +722,8 @@ private slots:
         QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
         QVERIFY(QFile::link(foreign, root.filePath(".htaccess")));
 
-        const QUASTSAMMLUNG::Refusal error =
-            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error = ExpectError<QUASTSAMMLUNG::Refusal>(
+            [&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
         QVERIFY2(error.Description().contains("außerhalb"), qPrintable(error.Description()));
         QCOMPARE(ReadBytes(foreign), foreignBytes);
         QCOMPARE(QFileInfo(root.filePath(".htaccess")).symLinkTarget(), foreign);
@@ -641,7 +741,7 @@ private slots:
         const QString large = outside.filePath("gross");
         QFile file(large);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(qint64 {4} << 30));
+        QVERIFY(file.resize(qint64{4} << 30));
         file.close();
         QVERIFY(PutFile(root.filePath("404.htm"), "Fehlerseite"));
         QVERIFY(QFile::link(large, root.filePath(".htaccess")));
@@ -673,29 +773,33 @@ private slots:
         const QByteArray old = QByteArray("Options -Indexes\n").repeated(20000)
             + ("ErrorDocument 404 /" + QByteArray(8000, 'a') + "\n").repeated(100);
         QVERIFY(PutFile(path, old));
-        const std::optional<QByteArray> rewritten = RewriteWhole(old, "ErrorDocument 404 /404.htm").bytes;
+        const std::optional<QByteArray> rewritten =
+            RewriteWhole(old, "ErrorDocument 404 /404.htm").bytes;
         QVERIFY(rewritten);
 
         int ranOut = 0;
         bool succeeded = false;
         for (int kib = 0; kib <= 4096 && !succeeded; kib += 128) {
             QProcess rewrite;
-            rewrite.start(HTACCESS_LOW_MEMORY, {root.path() + '/', "/404.htm", QString::number(kib)});
+            rewrite.start(HTACCESS_LOW_MEMORY,
+                          {root.path() + '/', "/404.htm", QString::number(kib)});
             QVERIFY(rewrite.waitForFinished());
             const QString message = QString::fromUtf8(rewrite.readAllStandardOutput());
-            QVERIFY2(rewrite.exitStatus() == QProcess::NormalExit,
-                     qPrintable(QString("%1 KiB: %2").arg(kib).arg(rewrite.readAllStandardError())));
+            QVERIFY2(
+                rewrite.exitStatus() == QProcess::NormalExit,
+                qPrintable(QString("%1 KiB: %2").arg(kib).arg(rewrite.readAllStandardError())));
             succeeded = rewrite.exitCode() == 0;
             if (!succeeded) {
                 ++ranOut;
                 QCOMPARE(rewrite.exitCode(), 1);
-                QVERIFY2(message.startsWith("Die Datei „" + path + "“ konnte nicht geschrieben werden: Nicht "
-                                            "genügend Arbeitsspeicher"),
+                QVERIFY2(message.startsWith("Die Datei „" + path
+                                            + "“ konnte nicht geschrieben werden: Nicht "
+                                              "genügend Arbeitsspeicher"),
                          qPrintable(message));
                 QCOMPARE(ReadBytes(path), old);
             }
             QCOMPARE(QDir(root.path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden),
-                     QStringList {".htaccess"});
+                     QStringList{".htaccess"});
         }
         QVERIFY(ranOut > 0);
         QVERIFY(succeeded);
@@ -710,9 +814,14 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<qsizetype>("cut");
 
-        const QByteArray text = "\xEF\xBB\xBF" "DirectoryIndex a.htm \\\r\n  start.htm\r\n"
-                                "ErrorDocument 404 /alt.htm\n# Ende \\\n" "ErrorDocument 403 /x.htm";
-        const auto at = [&](const char* marker, qsizetype offset) { return text.indexOf(marker) + offset; };
+        const QByteArray text =
+            "\xEF\xBB\xBF"
+            "DirectoryIndex a.htm \\\r\n  start.htm\r\n"
+            "ErrorDocument 404 /alt.htm\n# Ende \\\n"
+            "ErrorDocument 403 /x.htm";
+        const auto at = [&](const char* marker, qsizetype offset) {
+            return text.indexOf(marker) + offset;
+        };
         QTest::newRow("inside the byte-order mark") << text << qsizetype(2);
         QTest::newRow("right after the byte-order mark") << text << qsizetype(3);
         QTest::newRow("between backslash and CR") << text << at("\\\r\n", 1);
@@ -725,12 +834,14 @@ private slots:
         QTest::newRow("between backslash and LF") << text << at("Ende \\\n", 6);
         QTest::newRow("before the last byte") << text << text.size() - 1;
         const QByteArray macLines = "DirectoryIndex a.htm\rstart.htm\r";
-        QTest::newRow("right after a CR that ends a Mac line") << macLines << macLines.indexOf('\r') + 1;
+        QTest::newRow("right after a CR that ends a Mac line")
+            << macLines << macLines.indexOf('\r') + 1;
         const QByteArray lines = "x\n" + LineOfLength(8191) + "\n" + LineOfLength(8192);
         QTest::newRow("inside a line that keeps its LF") << lines << qsizetype(5000);
         QTest::newRow("inside a last line that is refused") << lines << lines.size() - 2;
         QTest::newRow("where a long line grows too long to hold")
-            << "x\r\n" + QByteArray(3 * 8192, 'z') + "\r\nErrorDocument 404 /alt.htm" << qsizetype(3 + 2 * 8192);
+            << "x\r\n" + QByteArray(3 * 8192, 'z') + "\r\nErrorDocument 404 /alt.htm"
+            << qsizetype(3 + 2 * 8192);
     }
 
     void pieceBoundary()
@@ -766,7 +877,8 @@ private slots:
         row("inside an old directive", "ErrorDocument 404 /alt.htm\nx\n", 5);
         row("inside a continued old directive", "ErrorDocument 404 \\\r\n  /alt.htm\r\nx\n", 21);
         row("inside a line that keeps its LF", LineOfLength(8191) + "\nx\n", 4000);
-        row("inside a line too long to hold", QByteArray(20000, 'z') + "\nErrorDocument 404 /alt.htm\n", 10000);
+        row("inside a line too long to hold",
+            QByteArray(20000, 'z') + "\nErrorDocument 404 /alt.htm\n", 10000);
     }
 
     void pieceBoundaryInTheFile()
@@ -787,13 +899,15 @@ private slots:
         const QString path = root.filePath(".htaccess");
         QVERIFY(PutFile(path, old));
 
-        const HtaccessChange change = WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix());
+        const HtaccessChange change =
+            WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix());
 
         const Rewritten whole = RewriteWhole(old, "ErrorDocument 404 /404.htm");
         QVERIFY(whole.bytes);
         const QByteArray written = ReadBytes(path);
         QVERIFY2(written == whole.bytes,
-                 qPrintable(Shown(written.mid(filler - 10)) + " != " + Shown(whole.bytes->mid(filler - 10))));
+                 qPrintable(Shown(written.mid(filler - 10))
+                            + " != " + Shown(whole.bytes->mid(filler - 10))));
         QCOMPARE(change.droppedLines, whole.change.droppedLines);
         QCOMPARE(change.bareLfLines, whole.change.bareLfLines);
     }
@@ -809,13 +923,16 @@ private slots:
             const QByteArray oldText = RandomHtaccessText(random, pieces);
             const std::optional<QByteArray> expected = RewriteByTheRules(oldText, directive);
             const qsizetype largest = round < 3990 ? 8 : 3000;
-            const QList<qsizetype> sizes = {1 + random.bounded(largest), 1 + random.bounded(largest),
+            const QList<qsizetype> sizes = {1 + random.bounded(largest),
+                                            1 + random.bounded(largest),
                                             1 + random.bounded(largest)};
-            for (const Rewritten& written : {RewriteWhole(oldText, directive), RewriteInPieces(oldText, directive, sizes)}) {
+            for (const Rewritten& written :
+                 {RewriteWhole(oldText, directive), RewriteInPieces(oldText, directive, sizes)}) {
                 if (written.bytes != expected)
                     QFAIL(qPrintable("round " + QString::number(round) + ", old text: "
-                                     + QString::fromLatin1(oldText.left(300).toPercentEncoding()) + "\nwritten: "
-                                     + Shown(written.bytes) + "\nexpected: " + Shown(expected)));
+                                     + QString::fromLatin1(oldText.left(300).toPercentEncoding())
+                                     + "\nwritten: " + Shown(written.bytes)
+                                     + "\nexpected: " + Shown(expected)));
             }
         }
     }
@@ -828,15 +945,16 @@ private slots:
         const QString path = root.filePath(".htaccess");
         QVERIFY(QDir(root.path()).mkdir(".htaccess"));
 
-        const QUASTSAMMLUNG::Refusal error =
-            ExpectError<QUASTSAMMLUNG::Refusal>([&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
+        const QUASTSAMMLUNG::Refusal error = ExpectError<QUASTSAMMLUNG::Refusal>(
+            [&] { WriteHtaccess(root.path() + '/', "/404.htm", PathConvention::Posix()); });
 #ifdef Q_OS_WIN
         QCOMPARE(error.Number(), 5);  // ERROR_ACCESS_DENIED
 #else
         QCOMPARE(error.Number(), EISDIR);
 #endif
         QCOMPARE(error.Path(), path);
-        QVERIFY2(error.Description().contains(QDir::toNativeSeparators(path)), qPrintable(error.Description()));
+        QVERIFY2(error.Description().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(error.Description()));
     }
 };
 

@@ -68,52 +68,55 @@ private slots:
         const QString posixEarlier = posixRoot + "frueher.htm";
 
         QTest::newRow("win page in subfolder")
-            << windows << "D:\\Web\\meineseite" << winRoot
-            << "D:\\Web\\meineseite\\fehler\\404.htm" << true << "\\fehler\\404.htm"
+            << windows << "D:\\Web\\meineseite" << winRoot << "D:\\Web\\meineseite\\fehler\\404.htm"
+            << true << "\\fehler\\404.htm"
             << "D:\\Web\\meineseite\\fehler\\404.htm";
         QTest::newRow("win prefix ignores case, rest as spelled")
-            << windows << "D:\\Web\\meineseite" << winRoot
-            << "d:\\WEB\\MeineSeite\\Fehler\\404.htm" << true << "\\Fehler\\404.htm"
+            << windows << "D:\\Web\\meineseite" << winRoot << "d:\\WEB\\MeineSeite\\Fehler\\404.htm"
+            << true << "\\Fehler\\404.htm"
             << "D:\\Web\\meineseite\\Fehler\\404.htm";
         QTest::newRow("win page directly in root")
-            << windows << "D:\\Web\\meineseite" << winRoot
-            << "D:\\Web\\meineseite\\404.htm" << true << "\\404.htm"
+            << windows << "D:\\Web\\meineseite" << winRoot << "D:\\Web\\meineseite\\404.htm" << true
+            << "\\404.htm"
             << "D:\\Web\\meineseite\\404.htm";
         QTest::newRow("win sibling folder")
-            << windows << "D:\\Web\\meineseite" << winRoot
-            << "D:\\Web\\meineseite2\\404.htm" << false << "\\frueher.htm" << winEarlier;
+            << windows << "D:\\Web\\meineseite" << winRoot << "D:\\Web\\meineseite2\\404.htm"
+            << false << "\\frueher.htm" << winEarlier;
         QTest::newRow("win above the root")
-            << windows << "D:\\Web\\meineseite" << winRoot
-            << "D:\\Web\\404.htm" << false << "\\frueher.htm" << winEarlier;
+            << windows << "D:\\Web\\meineseite" << winRoot << "D:\\Web\\404.htm" << false
+            << "\\frueher.htm" << winEarlier;
         QTest::newRow("win forward slashes are not normalised")
-            << windows << "D:\\Web\\meineseite" << winRoot
-            << "D:/Web/meineseite/404.htm" << false << "\\frueher.htm" << winEarlier;
+            << windows << "D:\\Web\\meineseite" << winRoot << "D:/Web/meineseite/404.htm" << false
+            << "\\frueher.htm" << winEarlier;
         QTest::newRow("win shorter than the root")
-            << windows << "D:\\Web\\meineseite" << winRoot
-            << "D:\\Web" << false << "\\frueher.htm" << winEarlier;
-        QTest::newRow("win drive root")
-            << windows << "D:\\" << "D:\\" << "D:\\404.htm" << true << "\\404.htm"
-            << "D:\\404.htm";
+            << windows << "D:\\Web\\meineseite" << winRoot << "D:\\Web" << false << "\\frueher.htm"
+            << winEarlier;
+        QTest::newRow("win drive root") << windows << "D:\\"
+                                        << "D:\\"
+                                        << "D:\\404.htm" << true << "\\404.htm"
+                                        << "D:\\404.htm";
 
         QTest::newRow("posix page in subfolder")
-            << posix << "/srv/web/meineseite" << posixRoot
-            << "/srv/web/meineseite/fehler/404.htm" << true << "/fehler/404.htm"
+            << posix << "/srv/web/meineseite" << posixRoot << "/srv/web/meineseite/fehler/404.htm"
+            << true << "/fehler/404.htm"
             << "/srv/web/meineseite/fehler/404.htm";
         QTest::newRow("posix other case is another folder")
-            << posix << "/srv/web/meineseite" << posixRoot
-            << "/srv/WEB/MeineSeite/Fehler/404.htm" << false << "/frueher.htm" << posixEarlier;
+            << posix << "/srv/web/meineseite" << posixRoot << "/srv/WEB/MeineSeite/Fehler/404.htm"
+            << false << "/frueher.htm" << posixEarlier;
         QTest::newRow("posix page directly in root")
-            << posix << "/srv/web/meineseite/" << posixRoot
-            << "/srv/web/meineseite/404.htm" << true << "/404.htm"
+            << posix << "/srv/web/meineseite/" << posixRoot << "/srv/web/meineseite/404.htm" << true
+            << "/404.htm"
             << "/srv/web/meineseite/404.htm";
         QTest::newRow("posix sibling folder")
-            << posix << "/srv/web/meineseite" << posixRoot
-            << "/srv/web/meineseite2/404.htm" << false << "/frueher.htm" << posixEarlier;
+            << posix << "/srv/web/meineseite" << posixRoot << "/srv/web/meineseite2/404.htm"
+            << false << "/frueher.htm" << posixEarlier;
         QTest::newRow("posix above the root")
-            << posix << "/srv/web/meineseite" << posixRoot
-            << "/srv/web/404.htm" << false << "/frueher.htm" << posixEarlier;
-        QTest::newRow("posix file system root")
-            << posix << "/" << "/" << "/404.htm" << true << "/404.htm" << "/404.htm";
+            << posix << "/srv/web/meineseite" << posixRoot << "/srv/web/404.htm" << false
+            << "/frueher.htm" << posixEarlier;
+        QTest::newRow("posix file system root") << posix << "/"
+                                                << "/"
+                                                << "/404.htm" << true << "/404.htm"
+                                                << "/404.htm";
     }
 
     void choosePage()
@@ -150,10 +153,9 @@ private slots:
                            "root"}
             << false
             << Shown{root, root, "\\fehler\\404.htm", "D:\\Web\\meineseite\\fehler\\404.htm", true};
-        QTest::newRow("same folder again drops the page")
-            << QStringList{"root D:\\Web\\meineseite", "page D:\\Web\\meineseite\\fehler\\404.htm",
-                           "root D:\\Web\\meineseite"}
-            << true << Shown{root, root, "(kein)", std::nullopt, false};
+        QTest::newRow("same folder again drops the page") << QStringList{
+            "root D:\\Web\\meineseite", "page D:\\Web\\meineseite\\fehler\\404.htm",
+            "root D:\\Web\\meineseite"} << true << Shown{root, root, "(kein)", std::nullopt, false};
         QTest::newRow("page before any root is refused")
             << QStringList{"page D:\\Web\\meineseite\\404.htm"} << false
             << Shown{QString(), "(kein)", "(kein)", std::nullopt, false};
@@ -170,7 +172,7 @@ private slots:
         for (const QString& step : steps) {
             const QString path = step.section(u' ', 1);
             taken = step.startsWith(QLatin1String("root")) ? settings.SetLocalWebRoot(path)
-                                                            : settings.AcceptErrorPage(path);
+                                                           : settings.AcceptErrorPage(path);
         }
         QCOMPARE(taken, lastTaken);
         QCOMPARE(ShownBy(settings), shown);

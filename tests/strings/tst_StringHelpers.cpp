@@ -44,10 +44,12 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         QTest::newRow("cut at the first") << QString::fromUtf16(u"abc\0def\0", 8) << "abc";
-        QTest::newRow("no nul") << "abc" << "abc";
+        QTest::newRow("no nul") << "abc"
+                                << "abc";
         QTest::newRow("only nuls") << QString(260, QChar(u'\0')) << "";
         QTest::newRow("starts with nul") << QString::fromUtf16(u"\0abc", 4) << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void cutAtNul()

@@ -112,10 +112,9 @@ std::optional<ScriptedDesktop::Answer> ScriptedDesktop::TakeAnswer(Prompt prompt
         const QString expected = script_.empty()
             ? QStringLiteral("no prompt")
             : PromptName(static_cast<int>(script_.front().prompt));
-        const QByteArray message =
-            QStringLiteral("Unexpected %1 (%2); the script expected %3")
-                .arg(PromptName(static_cast<int>(prompt)), what, expected)
-                .toUtf8();
+        const QByteArray message = QStringLiteral("Unexpected %1 (%2); the script expected %3")
+                                       .arg(PromptName(static_cast<int>(prompt)), what, expected)
+                                       .toUtf8();
         QTest::qFail(message.constData(), __FILE__, __LINE__);
         return std::nullopt;
     }
@@ -139,8 +138,7 @@ void ScriptedDesktop::ShellExecuteDocument(const QString& document)
 
 std::optional<QString> ScriptedDesktop::BrowseForFolder(QObject* owner, const QString& prompt)
 {
-    Record(QStringLiteral("BrowseForFolder"),
-           {owner ? owner->objectName() : QString(), prompt});
+    Record(QStringLiteral("BrowseForFolder"), {owner ? owner->objectName() : QString(), prompt});
     const auto answer = TakeAnswer(Prompt::Folder, prompt);
     if (!answer || answer->cancels)
         return std::nullopt;

@@ -30,8 +30,8 @@ public:
 
     // Script the next prompt's answer; prompts must come in scripted order.
     void ExpectMsgBox(int answer);
-    void ExpectFolder(std::optional<QString> answer);     // nullopt: cancel
-    void ExpectFileOpen(std::optional<QString> answer);   // nullopt: cancel
+    void ExpectFolder(std::optional<QString> answer);    // nullopt: cancel
+    void ExpectFileOpen(std::optional<QString> answer);  // nullopt: cancel
     bool AllAnswersUsed() const { return script_.empty(); }
 
     // The window manager frames the window: its outer size becomes the one

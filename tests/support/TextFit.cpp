@@ -126,11 +126,10 @@ void LogTightest(const QWidget& window, const QList<TextFit>& fits)
 {
     if (fits.isEmpty())
         return;
-    const auto tightest = std::min_element(fits.begin(), fits.end(),
-                                           [](const TextFit& a, const TextFit& b) {
-                                               return a.Slack() < b.Slack();
-                                           });
-    qInfo("%g pt, Pixelverhältnis %g, Fenster %dx%d: am knappsten %s",
-          window.font().pointSizeF(), window.devicePixelRatioF(), window.width(),
-          window.height(), qPrintable(tightest->Describe()));
+    const auto tightest =
+        std::min_element(fits.begin(), fits.end(),
+                         [](const TextFit& a, const TextFit& b) { return a.Slack() < b.Slack(); });
+    qInfo("%g pt, Pixelverhältnis %g, Fenster %dx%d: am knappsten %s", window.font().pointSizeF(),
+          window.devicePixelRatioF(), window.width(), window.height(),
+          qPrintable(tightest->Describe()));
 }

@@ -7,7 +7,6 @@
 #include <grp.h>
 #include <sys/types.h>
 #include <unistd.h>
-
 #include <vector>
 
 // Root ignores permission bits, so permission cases run as nobody then:
@@ -55,5 +54,5 @@ public:
 private:
     bool dropped_ = false;
     std::vector<gid_t> oldGroups_;
-    gid_t oldGid_[3] {};
+    gid_t oldGid_[3]{};
 };

@@ -40,8 +40,8 @@ void TestVersionTexts::appVersionText_data()
     QTest::addColumn<short>("revision");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("behind a name") << short(1) << short(0) << short(102)
-                                   << QStringLiteral(" (V1.0.102)");
+    QTest::newRow("behind a name")
+        << short(1) << short(0) << short(102) << QStringLiteral(" (V1.0.102)");
     QTest::newRow("plain decimal, no padding or grouping")
         << short(12) << short(3) << short(10045) << QStringLiteral(" (V12.3.10045)");
 }
@@ -68,30 +68,25 @@ void TestVersionTexts::windowsVersion_data()
     QTest::addColumn<QString>("expectedText");
 
     // Platform 1 keeps major and minor in the build field and ignores the others.
-    QTest::newRow("platform 1 taken whole")
-        << 1u << 9u << 9u << Packed(4, 0, 950) << int(Packed(4, 0, 950))
-        << QStringLiteral("4.0.950");
+    QTest::newRow("platform 1 taken whole") << 1u << 9u << 9u << Packed(4, 0, 950)
+                                            << int(Packed(4, 0, 950)) << QStringLiteral("4.0.950");
     QTest::newRow("platform 1 unmasked, sign bit kept")
         << 1u << 0u << 0u << Packed(200, 11, 3085) << int(Packed(200, 11, 3085))
         << QStringLiteral("200.11.3085");
-    QTest::newRow("platform 2 packed") << 2u << 5u << 1u << 600u
-                                       << (5 << 24) + (1 << 16) + 600
-                                       << QStringLiteral("5.1.600");
-    QTest::newRow("platform 2 build above 32767") << 2u << 5u << 1u << 40000u
-                                                  << (5 << 24) + (1 << 16) + 40000
-                                                  << QStringLiteral("5.1.40000");
-    QTest::newRow("build masked to 16 bits") << 2u << 5u << 1u << 70000u
-                                             << (5 << 24) + (1 << 16) + 4464
-                                             << QStringLiteral("5.1.4464");
-    QTest::newRow("minor 256 packs as 0") << 2u << 5u << 256u << 600u << (5 << 24) + 600
-                                          << QStringLiteral("5.0.600");
-    QTest::newRow("major masked to its low byte") << 2u << 262u << 1u << 2u
-                                                  << (6 << 24) + (1 << 16) + 2
-                                                  << QStringLiteral("6.1.2");
-    QTest::newRow("major 127 stays positive") << 2u << 127u << 255u << 65535u << 0x7FFFFFFF
-                                              << QStringLiteral("127.255.65535");
-    QTest::newRow("failed query reads 0.0.0") << 0u << 0u << 0u << 0u << 0
-                                              << QStringLiteral("0.0.0");
+    QTest::newRow("platform 2 packed")
+        << 2u << 5u << 1u << 600u << (5 << 24) + (1 << 16) + 600 << QStringLiteral("5.1.600");
+    QTest::newRow("platform 2 build above 32767")
+        << 2u << 5u << 1u << 40000u << (5 << 24) + (1 << 16) + 40000 << QStringLiteral("5.1.40000");
+    QTest::newRow("build masked to 16 bits")
+        << 2u << 5u << 1u << 70000u << (5 << 24) + (1 << 16) + 4464 << QStringLiteral("5.1.4464");
+    QTest::newRow("minor 256 packs as 0")
+        << 2u << 5u << 256u << 600u << (5 << 24) + 600 << QStringLiteral("5.0.600");
+    QTest::newRow("major masked to its low byte")
+        << 2u << 262u << 1u << 2u << (6 << 24) + (1 << 16) + 2 << QStringLiteral("6.1.2");
+    QTest::newRow("major 127 stays positive")
+        << 2u << 127u << 255u << 65535u << 0x7FFFFFFF << QStringLiteral("127.255.65535");
+    QTest::newRow("failed query reads 0.0.0")
+        << 0u << 0u << 0u << 0u << 0 << QStringLiteral("0.0.0");
 }
 
 void TestVersionTexts::windowsVersion()
@@ -147,15 +142,15 @@ void TestVersionTexts::kernelRelease_data()
     QTest::addColumn<uint>("platformId");
     QTest::addColumn<QString>("versionText");
 
-    QTest::newRow("Debian kernel") << QStringLiteral("6.1.0-27-amd64") << 6u << 1u << 0u << 2u
-                                   << QStringLiteral("6.1.0");
+    QTest::newRow("Debian kernel")
+        << QStringLiteral("6.1.0-27-amd64") << 6u << 1u << 0u << 2u << QStringLiteral("6.1.0");
     QTest::newRow("fourth number and suffix dropped")
         << QStringLiteral("5.15.153.1-microsoft-standard-WSL2") << 5u << 15u << 153u << 2u
         << QStringLiteral("5.15.153");
     QTest::newRow("Windows kernel") << QStringLiteral("10.0.19045") << 10u << 0u << 19045u << 2u
                                     << QStringLiteral("10.0.19045");
-    QTest::newRow("patch missing") << QStringLiteral("6.8-rc1") << 6u << 8u << 0u << 2u
-                                   << QStringLiteral("6.8.0");
+    QTest::newRow("patch missing")
+        << QStringLiteral("6.8-rc1") << 6u << 8u << 0u << 2u << QStringLiteral("6.8.0");
     QTest::newRow("major alone") << QStringLiteral("4") << 4u << 0u << 0u << 2u
                                  << QStringLiteral("4.0.0");
     QTest::newRow("no number") << QStringLiteral("unknown") << 0u << 0u << 0u << 0u

@@ -32,7 +32,7 @@ private slots:
         program.setProgram(QStringLiteral(SEITENLOTSE_PROGRAM));
         program.start();
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-        const quint64 fileSizeSignal = quint64 {1} << (SIGXFSZ - 1);
+        const quint64 fileSizeSignal = quint64{1} << (SIGXFSZ - 1);
         QTRY_VERIFY_WITH_TIMEOUT(IgnoredSignals(program.processId()) & fileSizeSignal, 20000);
         program.kill();
         QVERIFY(program.waitForFinished());

@@ -1,7 +1,6 @@
-#include "util/WholeFile.h"
-
 #include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,14 +65,19 @@ FileState StateOf(const QString& path)
 {
     struct stat status {};
     ::stat(QFile::encodeName(path).constData(), &status);
-    return {ReadBytes(path), status.st_ino, status.st_uid, status.st_gid, status.st_mode,
-            AttributeOf(path, "user.seitenlotse"), AttributeOf(path, "system.posix_acl_access")};
+    return {ReadBytes(path),
+            status.st_ino,
+            status.st_uid,
+            status.st_gid,
+            status.st_mode,
+            AttributeOf(path, "user.seitenlotse"),
+            AttributeOf(path, "system.posix_acl_access")};
 }
 
 QStringList EntriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool Run(const QString& program, const QStringList& arguments)
@@ -144,10 +148,7 @@ private slots:
         htaccess_ = web_ + "/.htaccess";
     }
 
-    void cleanup()
-    {
-        injection_.clear();
-    }
+    void cleanup() { injection_.clear(); }
 
     void failingCallKeepsOldFile_data()
     {
@@ -156,20 +157,23 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QString failed = "konnte nicht geschrieben werden: Ein-/Ausgabefehler (Fehler 5). ";
-        const QString refused = "wurde nicht ersetzt, denn die neue Fassung bekäme nicht, was die "
-                                "alte hat: ";
+        const QString refused =
+            "wurde nicht ersetzt, denn die neue Fassung bekäme nicht, was die "
+            "alte hat: ";
         for (const bool unnamed : {true, false}) {
             const char* how = unnamed ? "O_TMPFILE" : "named new file";
             QTest::addRow("write, %s", how) << "write" << unnamed << failed;
             QTest::addRow("fsync of the new file, %s", how) << "fsync" << unnamed << failed;
             QTest::addRow("close, %s", how) << "close" << unnamed << failed;
             QTest::addRow("fchown, %s", how)
-                << "fchown" << unnamed << refused + "den Besitzer „daemon“ (Ein-/Ausgabefehler (Fehler 5))";
+                << "fchown" << unnamed
+                << refused + "den Besitzer „daemon“ (Ein-/Ausgabefehler (Fehler 5))";
             QTest::addRow("fchmod, %s", how)
-                << "fchmod" << unnamed << refused + "die Zugriffsrechte 2640 (Ein-/Ausgabefehler (Fehler 5))";
-            QTest::addRow("fsetxattr, %s", how)
-                << "fsetxattr" << unnamed
-                << refused + "das erweiterte Attribut „user.seitenlotse“ (Ein-/Ausgabefehler (Fehler 5))";
+                << "fchmod" << unnamed
+                << refused + "die Zugriffsrechte 2640 (Ein-/Ausgabefehler (Fehler 5))";
+            QTest::addRow("fsetxattr, %s", how) << "fsetxattr" << unnamed
+                                                << refused
+                    + "das erweiterte Attribut „user.seitenlotse“ (Ein-/Ausgabefehler (Fehler 5))";
         }
     }
 
@@ -192,7 +196,7 @@ private slots:
         const QString start = "Die Datei „" + htaccess_ + "“ " + message;
         QVERIFY2(error.Description().startsWith(start), qPrintable(error.Description()));
         QVERIFY(StateOf(htaccess_) == before);
-        QCOMPARE(EntriesOf(web_), QStringList {".htaccess"});
+        QCOMPARE(EntriesOf(web_), QStringList{".htaccess"});
     }
 
     // After the rename only the folder's sync can fail: the new file is in
@@ -210,7 +214,7 @@ private slots:
                  "sicher auf dem Datenträger: Ein-/Ausgabefehler (Fehler 5). Bitte den Datenträger "
                  "prüfen und die Datei kontrollieren, bevor der Rechner ausgeschaltet wird.");
         QCOMPARE(ReadBytes(htaccess_), "neu");
-        QCOMPARE(EntriesOf(web_), QStringList {".htaccess"});
+        QCOMPARE(EntriesOf(web_), QStringList{".htaccess"});
     }
 
     // Where the file system makes no unnamed files, the new file gets a
@@ -228,7 +232,7 @@ private slots:
         expected.bytes = "neu";
         expected.inode = after.inode;
         QVERIFY(after == expected);
-        QCOMPARE(EntriesOf(web_), QStringList {".htaccess"});
+        QCOMPARE(EntriesOf(web_), QStringList{".htaccess"});
     }
 
     // A real file system without O_TMPFILE: a small FAT image, mounted
@@ -246,7 +250,8 @@ private slots:
         if (!Run(fuseFat, {"-o", "rw+", image, mounted}))
             QSKIP("this machine mounts no FUSE file system");
         const auto unmount = qScopeGuard([&] { Run("umount", {mounted}); });
-        const int unnamed = ::open(QFile::encodeName(mounted).constData(), O_TMPFILE | O_WRONLY, 0600);
+        const int unnamed =
+            ::open(QFile::encodeName(mounted).constData(), O_TMPFILE | O_WRONLY, 0600);
         QCOMPARE(unnamed, -1);
         QCOMPARE(errno, EOPNOTSUPP);
 
@@ -254,7 +259,7 @@ private slots:
         WriteWholeFile(path, mounted, "erst\r\n");
         WriteWholeFile(path, mounted, "dann\r\n");
         QCOMPARE(ReadWholeFile(path), "dann\r\n");
-        QCOMPARE(EntriesOf(mounted), QStringList {".htaccess"});
+        QCOMPARE(EntriesOf(mounted), QStringList{".htaccess"});
     }
 
     // Where the kernel has no openat2 (or a sandbox forbids it), the links
@@ -266,20 +271,21 @@ private slots:
         QTest::addColumn<int>("refusal");
 
         QTest::newRow("absolute link inside")
-            << QStringList {".htaccess=<web>/echt/htaccess.txt"} << "web/echt/htaccess.txt" << 0;
+            << QStringList{".htaccess=<web>/echt/htaccess.txt"} << "web/echt/htaccess.txt" << 0;
         QTest::newRow("folder on the way linked inside")
-            << QStringList {"unter=echt", ".htaccess=unter/../echt/htaccess.txt"}
+            << QStringList{"unter=echt", ".htaccess=unter/../echt/htaccess.txt"}
             << "web/echt/htaccess.txt" << 0;
         QTest::newRow("out and back in")
-            << QStringList {".htaccess=../web/echt/htaccess.txt"} << "web/echt/htaccess.txt" << 0;
-        QTest::newRow("link out") << QStringList {".htaccess=../draussen/passwd"} << "draussen/passwd"
-                                  << EPERM;
+            << QStringList{".htaccess=../web/echt/htaccess.txt"} << "web/echt/htaccess.txt" << 0;
+        QTest::newRow("link out") << QStringList{".htaccess=../draussen/passwd"}
+                                  << "draussen/passwd" << EPERM;
         QTest::newRow("folder linked out")
-            << QStringList {"unter=<tmp>/draussen", ".htaccess=unter/passwd"} << "draussen/passwd" << EPERM;
-        QTest::newRow("up through a folder link")
-            << QStringList {"unter=echt", ".htaccess=unter/../../draussen/passwd"} << "draussen/passwd"
+            << QStringList{"unter=<tmp>/draussen", ".htaccess=unter/passwd"} << "draussen/passwd"
             << EPERM;
-        QTest::newRow("circle") << QStringList {"a=b", "b=a", ".htaccess=a/htaccess.txt"}
+        QTest::newRow("up through a folder link")
+            << QStringList{"unter=echt", ".htaccess=unter/../../draussen/passwd"}
+            << "draussen/passwd" << EPERM;
+        QTest::newRow("circle") << QStringList{"a=b", "b=a", ".htaccess=a/htaccess.txt"}
                                 << "web/echt/htaccess.txt" << ELOOP;
     }
 
@@ -293,7 +299,8 @@ private slots:
         QVERIFY(PutFile(base.filePath("web/echt/htaccess.txt"), "alt"));
         QVERIFY(PutFile(base.filePath("draussen/passwd"), "geheim"));
         for (const QString& link : links) {
-            const QString to = link.section(u'=', 1).replace("<web>", web_).replace("<tmp>", dir_.path());
+            const QString to =
+                link.section(u'=', 1).replace("<web>", web_).replace("<tmp>", dir_.path());
             QVERIFY(QFile::link(to, web_ + '/' + link.section(u'=', 0, 0)));
         }
         const QString targetPath = base.filePath(target);

@@ -1,6 +1,5 @@
-#include "util/WholeFile.h"
-
 #include "tests/support/FixtureFiles.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +8,8 @@
 
 #include <atomic>
 #include <csignal>
-#include <new>
 #include <fcntl.h>
+#include <new>
 #include <stdio.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -112,14 +111,14 @@ OutsideFile Record(const QString& path)
 bool Unchanged(const OutsideFile& file)
 {
     const struct stat status = StatusOf(file.path);
-    return status.st_dev == file.device && status.st_ino == file.inode && status.st_mode == file.mode
-        && ReadBytes(file.path) == file.bytes;
+    return status.st_dev == file.device && status.st_ino == file.inode
+        && status.st_mode == file.mode && ReadBytes(file.path) == file.bytes;
 }
 
 QStringList EntriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Puts the outside folder back as it was, to count further runs against
@@ -152,10 +151,13 @@ private slots:
         QTest::addColumn<QString>("swapped");
         QTest::addColumn<QString>("outside");
 
-        QTest::newRow("folder swapped with a link to an outside folder")
-            << "unter/echt.htaccess" << "unter" << "draussen";
+        QTest::newRow("folder swapped with a link to an outside folder") << "unter/echt.htaccess"
+                                                                         << "unter"
+                                                                         << "draussen";
         QTest::newRow("read-only .htaccess swapped with a link to an outside file")
-            << "" << ".htaccess" << "draussen/echt.htaccess";
+            << ""
+            << ".htaccess"
+            << "draussen/echt.htaccess";
     }
 
     void nothingOutsideChanges()
@@ -170,7 +172,9 @@ private slots:
         const QString web = base.filePath("web");
         QVERIFY(base.mkpath("web/unter") && base.mkpath("draussen"));
         QVERIFY(PutFile(base.filePath("draussen/echt.htaccess"), "geheim"));
-        QCOMPARE(::chmod(QFile::encodeName(base.filePath("draussen/echt.htaccess")).constData(), 0600), 0);
+        QCOMPARE(
+            ::chmod(QFile::encodeName(base.filePath("draussen/echt.htaccess")).constData(), 0600),
+            0);
         QVERIFY(PutFile(base.filePath("draussen/anderes"), "auch geheim"));
         QVERIFY(PutFile(base.filePath("web/unter/echt.htaccess"), "innen"));
         const QString htaccess = web + "/.htaccess";
@@ -179,8 +183,8 @@ private slots:
         if (!htaccessLink.isEmpty())
             QVERIFY(QFile::link(htaccessLink, htaccess));
 
-        QList<OutsideFile> outsideFiles {Record(base.filePath("draussen/echt.htaccess")),
-                                               Record(base.filePath("draussen/anderes"))};
+        QList<OutsideFile> outsideFiles{Record(base.filePath("draussen/echt.htaccess")),
+                                        Record(base.filePath("draussen/anderes"))};
         const QStringList outsideEntries = EntriesOf(base.filePath("draussen"));
 
         // Back to the starting point, with the helper stopped: the link and
@@ -232,8 +236,8 @@ private slots:
                 swapper.Go();
             }
         }
-        qInfo("%d runs: %d replaced, %d refused, %d changed a file outside", Runs, replaced, refused,
-              changedRuns);
+        qInfo("%d runs: %d replaced, %d refused, %d changed a file outside", Runs, replaced,
+              refused, changedRuns);
         QCOMPARE(changedRuns, 0);
         QVERIFY(replaced > 0);
     }

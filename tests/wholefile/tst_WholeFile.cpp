@@ -11,18 +11,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <optional>
-#include <vector>
-
 #include <acl/libacl.h>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/acl.h>
 #include <sys/resource.h>
-#include <sys/sysmacros.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace QUASTSAMMLUNG;
 
@@ -31,9 +30,10 @@ namespace {
 constexpr uid_t Nobody = UnprivilegedScope::Nobody;
 
 // What the user reads after the reason: what to do about it.
-const QString LeadsOutRemedy = "Seitenlotse schreibt nur innerhalb dieses Ordners; bitte die "
-                               "Verknüpfung durch die Datei selbst ersetzen oder auf eine Datei im "
-                               "Ordner zeigen lassen.";
+const QString LeadsOutRemedy =
+    "Seitenlotse schreibt nur innerhalb dieses Ordners; bitte die "
+    "Verknüpfung durch die Datei selbst ersetzen oder auf eine Datei im "
+    "Ordner zeigen lassen.";
 const QString RetryRemedy = "Bitte es erneut versuchen.";
 
 struct stat StatusOf(const QString& path)
@@ -141,13 +141,13 @@ public:
     ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
 
 private:
-    rlimit old_ {};
+    rlimit old_{};
 };
 
 QStringList EntriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray AllByteValues()
@@ -171,7 +171,7 @@ private:
     void MakeChain(int count)
     {
         QVERIFY(PutFile(dir_.filePath("ziel"), "alt"));
-        QStringList names {".htaccess"};
+        QStringList names{".htaccess"};
         for (int link = 1; link < count; ++link)
             names.append(QString::number(link));
         names.append("ziel");
@@ -182,9 +182,9 @@ private:
     // Nothing but the file may be left in the folder: no temporary file.
     void VerifyOnlyEntry(const QString& folder, const QString& name)
     {
-        const QStringList entries =
-            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QCOMPARE(entries, QStringList {name});
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden
+                                                           | QDir::System | QDir::NoDotAndDotDot);
+        QCOMPARE(entries, QStringList{name});
     }
 
     FileProblem ExpectWriteError(const QString& path, const QByteArray& bytes)
@@ -192,7 +192,8 @@ private:
         return ExpectWriteError(path, dir_.path(), bytes);
     }
 
-    FileProblem ExpectWriteError(const QString& path, const QString& within, const QByteArray& bytes)
+    FileProblem ExpectWriteError(const QString& path, const QString& within,
+                                 const QByteArray& bytes)
     {
         return ExpectError([&] { WriteWholeFile(path, within, bytes); });
     }
@@ -278,7 +279,9 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("ends with CR LF") << QByteArray("Options -Indexes\r\n");
         QTest::newRow("every byte value") << AllByteValues();
-        QTest::newRow("BOM and umlauts") << QByteArray("\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e \xE4\xF6\xFC\n");
+        QTest::newRow("BOM and umlauts") << QByteArray(
+            "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F"
+            "e \xE4\xF6\xFC\n");
     }
 
     void writeThenRead()
@@ -345,8 +348,10 @@ private slots:
                 return QTest::newRow(qPrintable(writer + ", " + name)) << writer;
             };
             row("shared file") << 0664 << none << none << false << 0664 << none << none << "";
-            row("file closed to others") << 0660 << none << none << false << 0660 << none << none << "";
-            row("set-group-ID file") << 02775 << none << none << false << 02775 << none << none << "";
+            row("file closed to others")
+                << 0660 << none << none << false << 0660 << none << none << "";
+            row("set-group-ID file")
+                << 02775 << none << none << false << 02775 << none << none << "";
             row("read-only file") << 0444 << none << none << false << 0644 << none << none << "";
             row("ACL and user attribute")
                 << 0664 << acl << user << false << 0664 << acl << user << "";
@@ -389,7 +394,8 @@ private slots:
         ChangeOwner(dir_.path(), 0, WwwData());
         ChangeMode(dir_.path(), writer == "outsider" ? 0777 : 0775);
         const QByteArray encoded = QFile::encodeName(htaccess_);
-        if (attribute != none && ::setxattr(encoded.constData(), attribute.constData(), "Wert", 4, 0) != 0) {
+        if (attribute != none
+            && ::setxattr(encoded.constData(), attribute.constData(), "Wert", 4, 0) != 0) {
             if (errno == ENOTSUP)
                 QSKIP("the test folder's file system keeps no extended attributes");
             QFAIL(qPrintable(qt_error_string(errno)));
@@ -406,8 +412,9 @@ private slots:
         try {
             std::optional<UnprivilegedScope> scope;
             if (writer != "root")
-                scope.emplace(QStringList {},
-                              writer == "outsider" ? std::vector<gid_t> {} : std::vector<gid_t> {WwwData()});
+                scope.emplace(
+                    QStringList{},
+                    writer == "outsider" ? std::vector<gid_t>{} : std::vector<gid_t>{WwwData()});
             WriteWholeFile(htaccess_, dir_.path(), "neu");
         } catch (const FileProblem& failure) {
             error = failure.Description();
@@ -468,44 +475,47 @@ private slots:
         const QString inside = "web/echt/htaccess.txt";
         const QString outside = "draussen/passwd";
         QTest::newRow("link to a file inside")
-            << QStringList {"web/.htaccess=echt/htaccess.txt"} << "web" << inside << false;
+            << QStringList{"web/.htaccess=echt/htaccess.txt"} << "web" << inside << false;
         QTest::newRow("link out and back in")
-            << QStringList {"web/.htaccess=../web/echt/htaccess.txt"} << "web" << inside << false;
+            << QStringList{"web/.htaccess=../web/echt/htaccess.txt"} << "web" << inside << false;
         QTest::newRow("absolute link inside")
-            << QStringList {"web/.htaccess=<tmp>/web/echt/htaccess.txt"} << "web" << inside << false;
+            << QStringList{"web/.htaccess=<tmp>/web/echt/htaccess.txt"} << "web" << inside << false;
         QTest::newRow("absolute link inside, spelled through the root's link")
-            << QStringList {"verknuepft=web", "web/.htaccess=<tmp>/verknuepft/echt/htaccess.txt"}
+            << QStringList{"verknuepft=web", "web/.htaccess=<tmp>/verknuepft/echt/htaccess.txt"}
             << "verknuepft" << inside << false;
         QTest::newRow("absolute link inside, root reached through a link")
-            << QStringList {"verknuepft=web", "web/.htaccess=<tmp>/web/echt/htaccess.txt"}
+            << QStringList{"verknuepft=web", "web/.htaccess=<tmp>/web/echt/htaccess.txt"}
             << "verknuepft" << inside << false;
         QTest::newRow("folder on the way linked absolutely inside")
-            << QStringList {"web/unter=<tmp>/web/echt", "web/.htaccess=unter/htaccess.txt"} << "web"
+            << QStringList{"web/unter=<tmp>/web/echt", "web/.htaccess=unter/htaccess.txt"} << "web"
             << inside << false;
         QTest::newRow("chain of links inside")
-            << QStringList {"web/.htaccess=zwischen", "web/zwischen=echt/htaccess.txt"} << "web"
+            << QStringList{"web/.htaccess=zwischen", "web/zwischen=echt/htaccess.txt"} << "web"
             << inside << false;
-        QTest::newRow("dangling link inside")
-            << QStringList {"web/.htaccess=echt/neu.txt"} << "web" << "web/echt/neu.txt" << false;
+        QTest::newRow("dangling link inside") << QStringList{"web/.htaccess=echt/neu.txt"} << "web"
+                                              << "web/echt/neu.txt" << false;
         QTest::newRow("web root reached through a link")
-            << QStringList {"verknuepft=web"} << "verknuepft" << "web/.htaccess" << false;
+            << QStringList{"verknuepft=web"} << "verknuepft"
+            << "web/.htaccess" << false;
         QTest::newRow("link to a file outside")
-            << QStringList {"web/.htaccess=../draussen/passwd"} << "web" << outside << true;
+            << QStringList{"web/.htaccess=../draussen/passwd"} << "web" << outside << true;
         QTest::newRow("absolute link outside")
-            << QStringList {"web/.htaccess=<tmp>/draussen/passwd"} << "web" << outside << true;
+            << QStringList{"web/.htaccess=<tmp>/draussen/passwd"} << "web" << outside << true;
         QTest::newRow("absolute link to the root's neighbour of a similar name")
-            << QStringList {"web/.htaccess=<tmp>/web2/passwd"} << "web" << "web2/passwd" << true;
+            << QStringList{"web/.htaccess=<tmp>/web2/passwd"} << "web"
+            << "web2/passwd" << true;
         QTest::newRow("chain leading out")
-            << QStringList {"web/.htaccess=zwischen", "web/zwischen=../draussen/passwd"} << "web"
+            << QStringList{"web/.htaccess=zwischen", "web/zwischen=../draussen/passwd"} << "web"
             << outside << true;
         QTest::newRow("into a folder linked from outside")
-            << QStringList {"web/unter=../draussen", "web/.htaccess=unter/passwd"} << "web"
+            << QStringList{"web/unter=../draussen", "web/.htaccess=unter/passwd"} << "web"
             << outside << true;
         QTest::newRow("into a folder linked absolutely outside")
-            << QStringList {"web/unter=<tmp>/draussen", "web/.htaccess=unter/passwd"} << "web"
+            << QStringList{"web/unter=<tmp>/draussen", "web/.htaccess=unter/passwd"} << "web"
             << outside << true;
         QTest::newRow("dangling link outside")
-            << QStringList {"web/.htaccess=../draussen/neu"} << "web" << "draussen/neu" << true;
+            << QStringList{"web/.htaccess=../draussen/neu"} << "web"
+            << "draussen/neu" << true;
     }
 
     void symlinkFollowedOnlyInsideFolder()
@@ -565,8 +575,9 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("reason");
 
-        const QString special = "An ihrer Stelle steht keine gewöhnliche Datei, sondern etwa eine "
-                                "Pipe oder ein Gerät (Fehler 22)";
+        const QString special =
+            "An ihrer Stelle steht keine gewöhnliche Datei, sondern etwa eine "
+            "Pipe oder ein Gerät (Fehler 22)";
         const QString loop = "Zu viele Ebenen symbolischer Verknüpfungen (Fehler 40)";
         QTest::newRow("folder") << "folder" << EISDIR
                                 << "An ihrer Stelle steht ein Ordner (Fehler 21)";
@@ -623,7 +634,8 @@ private slots:
         QCOMPARE(error.Number(), number);
         QCOMPARE(error.Path(), htaccess_);
         QVERIFY2(error.Description().startsWith(
-                     QString("Die Datei „%1“ konnte nicht geschrieben werden: %2. ").arg(htaccess_, reason)),
+                     QString("Die Datei „%1“ konnte nicht geschrieben werden: %2. ")
+                         .arg(htaccess_, reason)),
                  qPrintable(error.Description()));
         QVERIFY(!found);
         QCOMPARE(read, QByteArray());
@@ -723,7 +735,8 @@ private slots:
         for (const auto& [number, reason] : reasons)
             QTest::addRow("%s", ::strerrorname_np(number))
                 << number << QString("%1 (Fehler %2)").arg(QString::fromUtf8(reason)).arg(number);
-        QTest::newRow("unlisted: ENOTCONN") << ENOTCONN << QString("Systemfehler Nr. %1").arg(ENOTCONN);
+        QTest::newRow("unlisted: ENOTCONN")
+            << ENOTCONN << QString("Systemfehler Nr. %1").arg(ENOTCONN);
         QTest::newRow("unlisted: EPROTO") << EPROTO << QString("Systemfehler Nr. %1").arg(EPROTO);
         QTest::newRow("no system number") << 4711 << "Systemfehler Nr. 4711";
     }
@@ -735,7 +748,8 @@ private slots:
 
         const SystemErrorText text = TextOfSystemError(number);
         QCOMPARE(text.reason, reason);
-        QVERIFY(!text.reason.contains(QString::fromLocal8Bit(::strerror(number)), Qt::CaseInsensitive));
+        QVERIFY(
+            !text.reason.contains(QString::fromLocal8Bit(::strerror(number)), Qt::CaseInsensitive));
         QVERIFY2(text.remedy.startsWith("Bitte") || text.remedy.startsWith("Vielleicht"),
                  qPrintable(text.remedy));
         QVERIFY(text.remedy.endsWith(u'.'));
@@ -766,11 +780,12 @@ private slots:
             error = ExpectWriteError(htaccess_, QByteArray(size, 'x'));
         }
         QCOMPARE(error.Number(), EFBIG);
-        QCOMPARE(error.Description(),
-                 QString("Die Datei „%1“ konnte nicht geschrieben werden: Datei zu groß (Fehler %2). "
-                         "Bitte die Grenze für die Dateigröße anheben lassen und es erneut versuchen.")
-                     .arg(htaccess_)
-                     .arg(EFBIG));
+        QCOMPARE(
+            error.Description(),
+            QString("Die Datei „%1“ konnte nicht geschrieben werden: Datei zu groß (Fehler %2). "
+                    "Bitte die Grenze für die Dateigröße anheben lassen und es erneut versuchen.")
+                .arg(htaccess_)
+                .arg(EFBIG));
         QCOMPARE(ReadBytes(htaccess_), old);
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
@@ -783,7 +798,8 @@ private slots:
             sink(QByteArray(100000, 'x'));
             throw std::bad_alloc();
         };
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, WriteWholeFile(htaccess_, dir_.path(), failHalfway));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc,
+                                 WriteWholeFile(htaccess_, dir_.path(), failHalfway));
         QCOMPARE(ReadBytes(htaccess_), old);
         VerifyOnlyEntry(dir_.path(), ".htaccess");
     }
@@ -815,12 +831,13 @@ private slots:
         ChangeMode(dir_.path(), 0700);
         QCOMPARE(error.Number(), EACCES);
         QCOMPARE(error.Path(), htaccess_);
-        QCOMPARE(error.Description(),
-                 QString("Im Ordner „%1“ kann keine neue Datei angelegt werden: Keine Berechtigung "
-                         "(Fehler 13). Seitenlotse legt die neue Fassung dort als neue Datei an und "
-                         "ersetzt damit die alte. Bitte Schreibrecht für diesen Ordner geben und es "
-                         "erneut versuchen.")
-                     .arg(dir_.path()));
+        QCOMPARE(
+            error.Description(),
+            QString("Im Ordner „%1“ kann keine neue Datei angelegt werden: Keine Berechtigung "
+                    "(Fehler 13). Seitenlotse legt die neue Fassung dort als neue Datei an und "
+                    "ersetzt damit die alte. Bitte Schreibrecht für diesen Ordner geben und es "
+                    "erneut versuchen.")
+                .arg(dir_.path()));
         QCOMPARE(ReadBytes(htaccess_), old);
         QCOMPARE(ModeOf(htaccess_), static_cast<mode_t>(mode));
         VerifyOnlyEntry(dir_.path(), ".htaccess");
@@ -906,10 +923,11 @@ private slots:
             QFAIL("reading an unreadable file gave no error");
         } catch (const FileProblem& error) {
             QCOMPARE(error.Number(), EACCES);
-            QCOMPARE(error.Description(),
-                     QString("Die Datei „%1“ konnte nicht gelesen werden: Keine Berechtigung "
-                             "(Fehler 13). Bitte die Zugriffsrechte prüfen und es erneut versuchen.")
-                         .arg(htaccess_));
+            QCOMPARE(
+                error.Description(),
+                QString("Die Datei „%1“ konnte nicht gelesen werden: Keine Berechtigung "
+                        "(Fehler 13). Bitte die Zugriffsrechte prüfen und es erneut versuchen.")
+                    .arg(htaccess_));
         }
     }
 };

@@ -1,5 +1,5 @@
-#include "tests/support/FixtureFiles.h"
 #include "core/HtaccessFile.h"
+#include "tests/support/FixtureFiles.h"
 #include "util/WholeFile.h"
 
 #include <QDir>
@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <qt_windows.h>
 
 using namespace QUASTSAMMLUNG;
@@ -20,7 +19,8 @@ const QByteArray OldText("Options -Indexes\r\nErrorDocument 404 /alt.htm\r\n");
 // \\?\ form for them.
 std::wstring Win32(const QString& path)
 {
-    return (QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(QDir::cleanPath(path))).toStdWString();
+    return (QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(QDir::cleanPath(path)))
+        .toStdWString();
 }
 
 DWORD AttributesOf(const QString& path)
@@ -36,7 +36,8 @@ void SetAttributes(const QString& path, DWORD attributes)
 
 QStringList EntriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                  | QDir::NoDotAndDotDot);
 }
 
 }  // namespace
@@ -66,8 +67,9 @@ private:
         }
         QCOMPARE(ReadBytes(path), OldText);
         QCOMPARE(AttributesOf(path), attributes);
-        QCOMPARE(QDir(QFileInfo(path).path()).entryList({".htaccess*"}, QDir::Files | QDir::Hidden | QDir::System),
-                 QStringList {".htaccess"});
+        QCOMPARE(QDir(QFileInfo(path).path())
+                     .entryList({".htaccess*"}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{".htaccess"});
     }
 
     // A web root nested deep enough that its .htaccess lies beyond MAX_PATH.
@@ -100,7 +102,8 @@ private slots:
         QTest::newRow("hidden") << DWORD(FILE_ATTRIBUTE_HIDDEN) << false;
         QTest::newRow("system") << DWORD(FILE_ATTRIBUTE_SYSTEM) << false;
         QTest::newRow("hidden, system and read-only")
-            << DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY) << false;
+            << DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY)
+            << false;
         QTest::newRow("hidden beyond MAX_PATH") << DWORD(FILE_ATTRIBUTE_HIDDEN) << true;
     }
 
@@ -126,7 +129,8 @@ private slots:
     {
         const QString htaccess = root_ + ".htaccess";
         QVERIFY(PutFile(htaccess, OldText));
-        QCOMPARE(AttributesOf(htaccess) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), DWORD(0));
+        QCOMPARE(AttributesOf(htaccess) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+                 DWORD(0));
         QVERIFY(FileExists(htaccess));
         QCOMPARE(ReadWholeFile(htaccess), OldText);
     }
@@ -158,7 +162,8 @@ private slots:
         }
 
         const QByteArray written = ReadWholeFile(htaccess);
-        QVERIFY2(written.startsWith("Options -Indexes\r\n") && written.contains("ErrorDocument 404 /404.htm")
+        QVERIFY2(written.startsWith("Options -Indexes\r\n")
+                     && written.contains("ErrorDocument 404 /404.htm")
                      && !written.contains("alt.htm"),
                  written.constData());
         QCOMPARE(ReadBytes(htaccess), written);
@@ -210,7 +215,7 @@ private slots:
 
         QCOMPARE(ReadBytes(htaccess), OldText);
         QCOMPARE(AttributesOf(htaccess), attributes);
-        QCOMPARE(EntriesOf(dir_.path()), QStringList {".htaccess"});
+        QCOMPARE(EntriesOf(dir_.path()), QStringList{".htaccess"});
     }
 
     // A symbolic link counts by what it leads to: a hidden target is refused,

@@ -34,13 +34,17 @@ struct ButtonLayout {
 };
 
 const ButtonLayout Buttons[] = {
-    {AboutMakerButton, QT_TRANSLATE_NOOP("InfoForm", "&Wer ist Zeltwerk?"),
+    {AboutMakerButton,
+     QT_TRANSLATE_NOOP("InfoForm", "&Wer ist Zeltwerk?"),
      {1140, 5700, 1275, 555}},
-    {MailButton, QT_TRANSLATE_NOOP("InfoForm", "&Mail an Zeltwerk schreiben"),
+    {MailButton,
+     QT_TRANSLATE_NOOP("InfoForm", "&Mail an Zeltwerk schreiben"),
      {2490, 5700, 1575, 555}},
-    {HomePageButton, QT_TRANSLATE_NOOP("InfoForm", "Die Startseite von &Zeltwerk öffnen"),
+    {HomePageButton,
+     QT_TRANSLATE_NOOP("InfoForm", "Die Startseite von &Zeltwerk öffnen"),
      {4140, 5700, 1695, 555}},
-    {RegistrationButton, QT_TRANSLATE_NOOP("InfoForm", "Zur &Registrierung bei Zeltwerk gehen"),
+    {RegistrationButton,
+     QT_TRANSLATE_NOOP("InfoForm", "Zur &Registrierung bei Zeltwerk gehen"),
      {5910, 5700, 1995, 555}},
     {CloseButton, QT_TRANSLATE_NOOP("InfoForm", "Fenster &schliessen"), {8190, 5700, 1125, 555}},
 };
@@ -52,8 +56,9 @@ constexpr float SmallScreenHeight = 480;
 }  // namespace
 
 InfoForm::InfoForm(DesktopServices& desktop)
-    : QDialog(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                           | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(nullptr,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                  | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       desktop_(desktop)
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -127,9 +132,9 @@ void InfoForm::Load()
 
     const QString browserTip = tr("... startet Ihren Web-Browser mit dem Ziel %1");
     Btn(AboutMakerButton)->setToolTip(browserTip.arg(MakerInfo::AboutMakerPage));
-    Btn(MailButton)->setToolTip(
-        tr("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter ''%1''")
-            .arg(MakerInfo::SupportMail));
+    Btn(MailButton)
+        ->setToolTip(tr("... startet Ihr E-Mail-Programm für eine Nachricht an mich unter ''%1''")
+                         .arg(MakerInfo::SupportMail));
     Btn(HomePageButton)->setToolTip(browserTip.arg(MakerInfo::HomePage));
     Btn(RegistrationButton)->setToolTip(browserTip.arg(MakerInfo::RegistrationPage));
 
@@ -157,26 +162,18 @@ void InfoForm::OnBtnClick(int index)
     RunCommand(desktop_, this, [this, index] {
         switch (index) {
         case MailButton:
-            ShellOpen(desktop_, QStringLiteral("mailto:") + MakerInfo::SupportMail
-                                    + QStringLiteral("?subject=")
-                                    + tr("%1%2 unter %3")
-                                          .arg(desktop_.AppTitle(), GetAppVersionText(desktop_),
-                                               GetSystemText(desktop_)));
+            ShellOpen(desktop_,
+                      QStringLiteral("mailto:") + MakerInfo::SupportMail
+                          + QStringLiteral("?subject=")
+                          + tr("%1%2 unter %3")
+                                .arg(desktop_.AppTitle(), GetAppVersionText(desktop_),
+                                     GetSystemText(desktop_)));
             break;
-        case HomePageButton:
-            OpenMakerHomePage(desktop_);
-            break;
-        case RegistrationButton:
-            ShellOpen(desktop_, MakerInfo::RegistrationPage);
-            break;
-        case CloseButton:
-            close();
-            break;
-        case AboutMakerButton:
-            ShellOpen(desktop_, MakerInfo::AboutMakerPage);
-            break;
-        default:
-            break;
+        case HomePageButton: OpenMakerHomePage(desktop_); break;
+        case RegistrationButton: ShellOpen(desktop_, MakerInfo::RegistrationPage); break;
+        case CloseButton: close(); break;
+        case AboutMakerButton: ShellOpen(desktop_, MakerInfo::AboutMakerPage); break;
+        default: break;
         }
     });
 }

@@ -20,9 +20,8 @@
 
 Form1::Form1(DesktopServices& desktop, QWidget* parent)
     : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                  | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                  | Qt::WindowCloseButtonHint),
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       desktop_(desktop),
       layout_(font())
 {
@@ -104,8 +103,8 @@ void Form1::BuildControls()
 // One of the two frames that show a path in a label, with its "&Pfad"
 // button; the button's index is 4 for the first frame and 5 for the second.
 // Returns the label.
-QLabel* Form1::AddPathFrame(int index, const QString& caption, const QString& labelName,
-                            int left, int top)
+QLabel* Form1::AddPathFrame(int index, const QString& caption, const QString& labelName, int left,
+                            int top)
 {
     auto* frame = new QGroupBox(caption, this);
     frame->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
@@ -127,8 +126,8 @@ QLabel* Form1::AddPathFrame(int index, const QString& caption, const QString& la
 }
 
 // A button of the "Steuerung" frame: its picture with the caption beneath.
-QAbstractButton* Form1::AddPictureButton(int index, const QString& caption,
-                                         const QString& picture, int left)
+QAbstractButton* Form1::AddPictureButton(int index, const QString& caption, const QString& picture,
+                                         int left)
 {
     auto* button = new QToolButton(frame2_);
     button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
@@ -170,26 +169,13 @@ void Form1::BtnClick(int index)
 {
     QUASTSAMMLUNG::RunCommand(desktop_, this, [this, index] {
         switch (index) {
-        case ChooseWebRootBtn:
-            Module1::ChooseLocalWebRoot(*this, settings_);
-            break;
-        case Choose404PageBtn:
-            Module1::Choose404Page(*this, settings_);
-            break;
-        case StartBtn:
-            RunHtaccessRewrite();
-            break;
-        case EndBtn:
-            desktop_.EndProgram();
-            break;
-        case HelpBtn:
-            QUASTSAMMLUNG::ShowHtmlHelp(desktop_, this);
-            break;
-        case InfoBtn:
-            ShowInfoForm();
-            break;
-        default:
-            break;
+        case ChooseWebRootBtn: Module1::ChooseLocalWebRoot(*this, settings_); break;
+        case Choose404PageBtn: Module1::Choose404Page(*this, settings_); break;
+        case StartBtn: RunHtaccessRewrite(); break;
+        case EndBtn: desktop_.EndProgram(); break;
+        case HelpBtn: QUASTSAMMLUNG::ShowHtmlHelp(desktop_, this); break;
+        case InfoBtn: ShowInfoForm(); break;
+        default: break;
         }
     });
 }
@@ -205,8 +191,7 @@ void Form1::Image1Click()
 void Form1::RunHtaccessRewrite()
 {
     WriteHtaccess(settings_.LocalWebRoot(), settings_.Users404PageText());
-    desktop_.MsgBox(this, tr("Fertig: Alle Eintragungen abgeschlossen."),
-                    MsgBoxStyle::Information);
+    desktop_.MsgBox(this, tr("Fertig: Alle Eintragungen abgeschlossen."), MsgBoxStyle::Information);
 }
 
 // One about dialog for the whole program, without an owner and not modal;
