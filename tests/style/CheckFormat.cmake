@@ -1,0 +1,30 @@
+# Fails, naming the files, where clang-format would change the layout of a
+# source of the project (build folders left out).
+file(GLOB sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+file(GLOB folders RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+list(FILTER folders EXCLUDE REGEX "^(build|\\.)")
+foreach(folder IN LISTS folders)
+    if(IS_DIRECTORY ${SOURCE_DIR}/${folder})
+        file(GLOB_RECURSE inside RELATIVE ${SOURCE_DIR}
+             ${SOURCE_DIR}/${folder}/*.cpp ${SOURCE_DIR}/${folder}/*.h)
+        list(APPEND sources ${inside})
+    endif()
+endforeach()
+set(unformatted "")
+foreach(source IN LISTS sources)
+    execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${source}
+                    WORKING_DIRECTORY ${SOURCE_DIR}
+                    RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+    if(NOT result EQUAL 0)
+        list(APPEND unformatted ${source})
+    endif()
+endforeach()
+list(LENGTH sources count)
+if(count LESS 50)
+    message(FATAL_ERROR "Only ${count} sources found under ${SOURCE_DIR}")
+endif()
+if(unformatted)
+    list(JOIN unformatted "\n  " names)
+    message(FATAL_ERROR "Not formatted by .clang-format (clang-format -i <file>):\n  ${names}")
+endif()
+message(STATUS "${count} sources formatted by .clang-format")
