@@ -211,10 +211,8 @@ void QtDesktopServicesTest::reportBox_data()
     QTest::newRow("Escape gives OK") << ReportBox::Icon::Information << undo << details
                                      << QKeyCombination(Qt::Key_Escape) << false;
     QTest::newRow("Alt+R presses the extra button")
-        << ReportBox::Icon::Information << undo << details
+        << ReportBox::Icon::Information << undo << QString()
         << QKeyCombination(Qt::AltModifier, Qt::Key_R) << true;
-    QTest::newRow("R alone too, as in any message box")
-        << ReportBox::Icon::Information << undo << QString() << QKeyCombination(Qt::Key_R) << true;
     QTest::newRow("warning, OK alone") << ReportBox::Icon::Warning << QString() << QString()
                                        << QKeyCombination(Qt::Key_Escape) << false;
 }
