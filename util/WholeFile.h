@@ -45,6 +45,9 @@ public:
     using FileProblem::FileProblem;
 };
 
+// Whether a replace keeps the way back to the old file.
+enum class WayBack { None, Keep };
+
 // One replace of a file inside a folder (the web root), step by step, so
 // that a caller can stream: making it finds and judges the file (no byte is
 // read yet), ReadPiece reads the old bytes through the handle that was
@@ -59,8 +62,6 @@ public:
 // where the system allows it; where that cannot be, nothing is replaced.
 // Every step throws FileError. With WayBack::Keep the replace keeps the way
 // back to the old file (ReplaceUndo), which costs a hash of the new bytes.
-enum class WayBack { None, Keep };
-
 class FileReplace {
 public:
     // Refuses a path that leads out of the folder within, and a folder,
