@@ -114,6 +114,13 @@ void StartReportTest::reportOfTheChange_data()
                        "Zeile 2 der alten Datei endet weiter mit LF allein: mit CR LF wäre sie "
                        "länger, als Apache liest."}
         << QString();
+    QTest::newRow("twelve lines kept with a bare LF")
+        << (LongestLine() + "\n").repeated(12) << false << "fehler/404.htm" << false
+        << QStringList{directive, page, "Alte 404-Zeilen entfernt: keine",
+                       "12 Zeilen der alten Datei enden weiter mit LF allein, da sie mit CR LF "
+                       "länger wären, als Apache liest: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 und 2 "
+                       "weitere."}
+        << QString();
     QTest::newRow("a read-only file")
         << QByteArray("Options -Indexes\r\nErrorDocument 404 /alt.htm\r\n") << true
         << "fehler/404.htm" << false
