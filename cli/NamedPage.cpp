@@ -30,8 +30,8 @@ NamedPage ReadNamedPage(const SiteSettings& settings)
     if (htaccess.isEmpty() && !QUASTSAMMLUNG::FileExists(path))
         return {{},
                 NotNamed(shown,
-                         QStringLiteral("Im Web-Hauptverzeichnis gibt es keine .htaccess: Apache "
-                                        "zeigt für fehlende Adressen seine eigene Fehlerseite."),
+                         QStringLiteral("Im Web-Hauptverzeichnis gibt es keine Datei .htaccess: "
+                                        "Apache zeigt für fehlende Adressen seine eigene Fehlerseite."),
                          settings)};
 
     const std::optional<SiteCheck::ErrorPageEntry> entry = SiteCheck::Last404Entry(htaccess);
