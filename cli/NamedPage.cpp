@@ -28,11 +28,12 @@ NamedPage ReadNamedPage(const SiteSettings& settings)
     const QString shown = QDir::toNativeSeparators(path);
     const QByteArray htaccess = QUASTSAMMLUNG::ReadWholeFile(path);
     if (htaccess.isEmpty() && !QUASTSAMMLUNG::FileExists(path))
-        return {{},
-                NotNamed(shown,
-                         QStringLiteral("Im Web-Hauptverzeichnis gibt es keine Datei .htaccess: "
-                                        "Apache zeigt für fehlende Adressen seine eigene Fehlerseite."),
-                         settings)};
+        return {
+            {},
+            NotNamed(shown,
+                     QStringLiteral("Im Web-Hauptverzeichnis gibt es keine Datei .htaccess: "
+                                    "Apache zeigt für fehlende Adressen seine eigene Fehlerseite."),
+                     settings)};
 
     const std::optional<SiteCheck::ErrorPageEntry> entry = SiteCheck::Last404Entry(htaccess);
     if (!entry)
