@@ -3,6 +3,7 @@
 #include "platform/qt/FrameWatcher.h"
 #include "platform/qt/MessageBoxStyle.h"
 #include "platform/qt/QtCommonDialog.h"
+#include "platform/qt/ReportMessageBox.h"
 #include "platform/qt/ShellTarget.h"
 #include "platform/system/OsVersion.h"
 #include "program/ProgramInfo.h"
@@ -66,6 +67,16 @@ int QtDesktopServices::MsgBox(QObject* owner, const QString& text, int style)
     ApplyMessageBoxStyle(box, style);
     box.exec();
     return MessageBoxResult(box);
+}
+
+bool QtDesktopServices::ShowReport(QObject* owner, const ReportBox& report)
+{
+    const QWidget* widget = WidgetOf(owner);
+    QMessageBox box(widget ? widget->window() : nullptr);
+    box.setWindowTitle(AppTitle());
+    const QAbstractButton* extra = SetUpReportBox(box, report);
+    box.exec();
+    return extra && box.clickedButton() == extra;
 }
 
 // Qt opens every document in a normal window of its default program and

@@ -34,12 +34,6 @@ void SetAttributes(const QString& path, DWORD attributes)
              qPrintable(qt_error_string(static_cast<int>(GetLastError()))));
 }
 
-QStringList EntriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                  | QDir::NoDotAndDotDot);
-}
-
 }  // namespace
 
 class WindowsFilesTest : public QObject {
