@@ -7,6 +7,7 @@
 #include "cli/SiteArguments.h"
 #include "cli/SiteChecks.h"
 #include "cli/WindowOptions.h"
+#include "core/ChangeReport.h"
 #include "core/HtaccessFile.h"
 #include "program/ProgramInfo.h"
 #include "util/CommandBoundary.h"
@@ -103,9 +104,21 @@ int ReportSiteCheck(const SiteSettings& settings, SiteCheck::Report report)
     return report.HasSiteFindings() ? ExitCode::SiteFindings : ExitCode::Done;
 }
 
+// What the window's "Fertig" box tells, its details (the dropped lines) after
+// a blank line.
+QString ChangeText(const HtaccessChange& change)
+{
+    const ChangeReport report = ReportOfChange(change);
+    QString text = report.headline + u'\n' + report.fileLabel + u' ' + report.file + u'\n'
+        + report.facts.join(u'\n') + u'\n';
+    if (!report.details.isEmpty())
+        text += u'\n' + report.details.join(u'\n') + u'\n';
+    return text + u'\n';
+}
+
 int Write(const SiteSettings& settings)
 {
-    WriteHtaccess(settings.LocalWebRoot(), settings.Users404PageText());
+    PrintResult(ChangeText(WriteHtaccess(settings.LocalWebRoot(), settings.Users404PageText())));
     return ReportSiteCheck(settings, {});
 }
 

@@ -201,7 +201,13 @@ private slots:
         QTest::addColumn<QStringList>("err");
         QTest::addColumn<QByteArray>("htaccess");  // afterwards; empty: none
 
-        const QStringList clean{"Die Site-Prüfung hat nichts gefunden.", "Hinweise:\n  "};
+        // What the window's "Fertig" box tells, then the site check.
+        const QStringList clean{
+            "Fertig: Alle Eintragungen abgeschlossen.\n"
+            "Datei: {dir}/site/.htaccess\n"
+            "Angefügte Zeile: ErrorDocument 404 /fehler/404.htm\n"
+            "Fehlerseite: /fehler/404.htm\n",
+            "\n\nDie Site-Prüfung hat nichts gefunden.\n\nHinweise:\n  "};
         QTest::newRow("absolute paths")
             << Site() << "" << QStringList{"{dir}/site", "{dir}/site/fehler/404.htm"} << 0 << clean
             << QStringList{} << Directive;
@@ -217,8 +223,12 @@ private slots:
             << clean << QStringList{} << Directive;
         QTest::newRow("old 404 lines go, the rest stays")
             << Site({{"site/.htaccess", "Options -Indexes\nErrorDocument 404 /alt.htm\n"}}) << ""
-            << QStringList{"site", "site/fehler/404.htm"} << 0 << clean << QStringList{}
-            << "Options -Indexes\r\n" + Directive;
+            << QStringList{"site", "site/fehler/404.htm"} << 0
+            << clean
+                   + QStringList{"Alte 404-Zeilen entfernt: 1\n\n"
+                                 "Entfernte Zeilen, mit ihren Nummern in der alten Datei:\n"
+                                 "Zeile 2: ErrorDocument 404 /alt.htm\n\n"}
+            << QStringList{} << "Options -Indexes\r\n" + Directive;
 
         QTest::newRow("relative stylesheet: the site check's and the live check's findings")
             << Site({{"site/fehler/404.htm", PageWithRelativeStylesheet}}) << ""
@@ -295,6 +305,8 @@ private slots:
         QFETCH(QByteArray, htaccess);
 
         QVERIFY(LayOut(files));
+        for (QString& text : out)
+            text.replace("{dir}", dir_->path());
         for (QString& text : err)
             text.replace("{dir}", dir_->path());
         VerifyRun(Start(arguments, folder), exitCode, out, err);
