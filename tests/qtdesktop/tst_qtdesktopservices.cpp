@@ -224,6 +224,10 @@ void QtDesktopServicesTest::reportBox()
     QFETCH(QString, details);
     QFETCH(QKeyCombination, key);
     QFETCH(bool, extraPressed);
+#ifdef Q_OS_WIN
+    if (extraPressed)
+        QSKIP("Under Wine an access key reaches a message box's button late or not at all.");
+#endif
 
     ReportBox report;
     report.icon = icon;
