@@ -11,8 +11,8 @@ class QWidget;
 // gives the all-zero record of a failed version query.
 OsVersionRecord KernelReleaseRecord(const QString& release);
 
-// The desktop services on Qt: QMessageBox, QFileDialog, QDesktopServices,
-// QScreen and QCoreApplication. Windows are the QWidgets passed as QObject*.
+// The desktop services on Qt: QMessageBox, QFileDialog, QProgressDialog,
+// QDesktopServices, QScreen and QCoreApplication. Windows are the QWidgets passed as QObject*.
 class QtDesktopServices : public DesktopServices {
 public:
     int MsgBox(QObject* owner, const QString& text, int style) override;
@@ -20,6 +20,8 @@ public:
     void ShellExecuteDocument(const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
+    std::unique_ptr<ProgressDialog> CreateProgressDialog(QObject* owner, const QString& label,
+                                                         std::function<void()> cancelled) override;
     OsVersionRecord ReadOsVersion() override;
     QString OsName() override;
     QString AppPath() override;

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 Form1::Form1(DesktopServices& desktop, QWidget* parent)
@@ -50,7 +51,7 @@ void Form1::ShowUsers404Page(const QString& text)
 
 void Form1::EnableStart(bool enabled)
 {
-    Btn(StartBtn)->setEnabled(enabled);
+    Btn(StartBtn)->setEnabled(enabled && !starting_);
 }
 
 void Form1::BuildControls()
@@ -188,8 +189,16 @@ void Form1::Image1Click()
 
 // A file that cannot be read or written, or a refused rewrite, ends at the
 // boundary with its message; the report of what changed then does not follow.
+// The check after the write turns the event loop, so the window answers
+// meanwhile: "&Start" waits until the command is over, however it ends.
 void Form1::RunHtaccessRewrite()
 {
+    starting_ = true;
+    EnableStart(false);
+    const auto over = qScopeGuard([this] {
+        starting_ = false;
+        EnableStart(settings_.IsReadyToStart());
+    });
     RunStartCommand(desktop_, this, settings_);
 }
 
