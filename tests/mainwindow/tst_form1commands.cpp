@@ -545,39 +545,50 @@ void Form1CommandsTest::startShowsWhatTheCheckFound()
 
     if (relativeLinks == 0) {
         QCOMPARE(box.lines.mid(4),
-                 (QStringList{QStringLiteral("Die Site-Prüfung hat nichts gefunden."), notes}));
+                 (QStringList{QStringLiteral("Die Site-Prüfung hat nichts gefunden."), QString(),
+                              notes}));
         QCOMPARE(box.details, dropped);
         QCOMPARE(box.icon, ReportBox::Icon::Information);
         return;
     }
-    // The static findings first, in the order of the page's lines.
-    const QStringList inBox = box.lines.mid(5, box.lines.size() - 6);
-    const QStringList titles = FindingTitles(inBox.join(u'\n'));
-    const int shown = std::min(relativeLinks, 10);
-    QCOMPARE(titles.size(), std::min(static_cast<int>(inBox.size()), 10));
-    for (int link = 1; link <= shown; ++link) {
-        const QString title = titles.value(link - 1);
-        QVERIFY2(title.startsWith(QStringLiteral("relativer-verweis: "))
-                     && title.endsWith(QStringLiteral(", Zeile %1").arg(link + 2)),
-                 qPrintable(title));
-    }
-    QVERIFY(
-        inBox.value(0).contains(QStringLiteral("\n  Abhilfe: Schreiben Sie den Verweis ab "
-                                               "dem Hauptverzeichnis: „/fehler/bild-1.png“.")));
-    // The heading counts them all; those beyond ten follow in the details.
+    // The heading counts them all; the first ten stand in the box, each
+    // after an empty line, the static ones first, in the order of the
+    // page's lines.
     const QRegularExpressionMatch count =
         QRegularExpression(QStringLiteral("^Die Site-Prüfung hat (\\d+) Befunde? zur Site:$"))
             .match(heading);
     QVERIFY2(count.hasMatch(), qPrintable(heading));
     const int total = count.captured(1).toInt();
     QVERIFY(total >= relativeLinks);
+    const int shown = std::min(total, 10);
+    const QStringList inBox = box.lines.mid(5, 2 * shown);
+    for (int index = 0; index < shown; ++index) {
+        QCOMPARE(inBox.value(2 * index), QString());
+        QCOMPARE(FindingTitles(inBox.value(2 * index + 1)).size(), 1);
+    }
+    const QStringList titles = FindingTitles(inBox.join(u'\n'));
+    for (int link = 1; link <= std::min(relativeLinks, 10); ++link) {
+        const QString title = titles.value(link - 1);
+        QVERIFY2(title.startsWith(QStringLiteral("relativer-verweis: "))
+                     && title.endsWith(QStringLiteral(", Zeile %1").arg(link + 2)),
+                 qPrintable(title));
+    }
+    QVERIFY(
+        inBox.value(1).contains(QStringLiteral("\n  Abhilfe: Schreiben Sie den Verweis ab "
+                                               "dem Hauptverzeichnis: „/fehler/bild-1.png“.")));
+    // Those beyond ten follow in the details, after the dropped lines.
+    const QStringList rest = box.lines.mid(5 + 2 * shown);
     const QString moreHeading = QStringLiteral("Weitere Befunde der Site-Prüfung, ab dem elften:");
     if (total <= 10) {
-        QCOMPARE(titles.size(), total);
+        QCOMPARE(rest, (QStringList{QString(), notes}));
         QCOMPARE(box.details, dropped);
     } else {
-        QCOMPARE(inBox.last(), QStringLiteral("… und %1 weitere in den Details.").arg(total - 10));
-        QVERIFY2(box.details.startsWith(dropped + QStringLiteral("\n\n") + moreHeading + u'\n'),
+        QCOMPARE(rest,
+                 (QStringList{QString(),
+                              QStringLiteral("… und %1 weitere in den Details.").arg(total - 10),
+                              QString(), notes}));
+        QVERIFY2(box.details.startsWith(dropped + QStringLiteral("\n\n") + moreHeading
+                                        + QStringLiteral("\n\n")),
                  qPrintable(box.details));
         const QStringList further = FindingTitles(box.details.mid(dropped.size()));
         QCOMPARE(further.size(), total - 10);

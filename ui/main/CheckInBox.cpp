@@ -21,28 +21,30 @@ void AddCheckToBox(const SiteCheck::Report& report, ReportBox& box)
 {
     namespace ReportText = SiteCheck::ReportText;
     const std::vector<const SiteCheck::Finding*> findings = ReportText::InOrder(report);
+    // Each part after an empty line, as on the command line: the lines of a
+    // finding wrap in the box, and only the gaps keep the findings apart.
     box.lines.append(QString());
     box.lines.append(ReportText::Heading(report));
     QStringList further;
     for (std::size_t index = 0; index < findings.size(); ++index) {
         const QString text = WithoutLastLineEnd(ReportText::OfFinding(*findings[index]));
         if (index < FindingsInTheBox)
-            box.lines.append(text);
+            box.lines.append({QString(), text});
         else
             further.append(text);
     }
     if (!further.isEmpty())
         box.lines.append(
-            QCoreApplication::translate("StartCommand", "… und %1 weitere in den Details.")
-                .arg(further.size()));
+            {QString(),
+             QCoreApplication::translate("StartCommand", "… und %1 weitere in den Details.")
+                 .arg(further.size())});
     if (!report.notes.empty())
-        box.lines.append(WithoutLastLineEnd(ReportText::OfNotes(report)));
+        box.lines.append({QString(), WithoutLastLineEnd(ReportText::OfNotes(report))});
     if (!further.isEmpty()) {
-        further.prepend(QCoreApplication::translate(
-            "StartCommand", "Weitere Befunde der Site-Prüfung, ab dem elften:"));
-        box.details = box.details.isEmpty()
-            ? further.join(u'\n')
-            : box.details + QStringLiteral("\n\n") + further.join(u'\n');
+        const QString text = QCoreApplication::translate(
+                                 "StartCommand", "Weitere Befunde der Site-Prüfung, ab dem elften:")
+            + QStringLiteral("\n\n") + further.join(QStringLiteral("\n\n"));
+        box.details = box.details.isEmpty() ? text : box.details + QStringLiteral("\n\n") + text;
     }
     if (report.HasSiteFindings())
         box.icon = ReportBox::Icon::Warning;
