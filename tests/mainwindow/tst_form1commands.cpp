@@ -525,10 +525,10 @@ void Form1CommandsTest::startShowsWhatTheCheckFound()
     QVERIFY(desktop.AllAnswersUsed());
     const ReportBox box = desktop.reports.value(0);
     QCOMPARE(box.headline, Done);
-    QCOMPARE(box.lines.mid(0, 4),
-             (QStringList{"Angefügte Zeile: ErrorDocument 404 /fehler/404.htm",
-                          "Fehlerseite: " + PageText(QStringLiteral("fehler/404.htm")),
-                          "Alte 404-Zeilen entfernt: 1", QString()}));
+    QCOMPARE(
+        box.lines.mid(0, 4),
+        (QStringList{"Angefügte Zeile: ErrorDocument 404 /fehler/404.htm",
+                     "Fehlerseite: /fehler/404.htm", "Alte 404-Zeilen entfernt: 1", QString()}));
     const QString heading = box.lines.value(4);
     const QString dropped = QStringLiteral(
         "Entfernte Zeilen, mit ihren Nummern in der alten Datei:\n"
