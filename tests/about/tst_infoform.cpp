@@ -399,8 +399,10 @@ void TestInfoForm::linkButtonsOpenTheirTooltipTarget()
     QVERIFY(!QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty());
 
     QTest::mouseClick(control, Qt::LeftButton);
-    QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).size(), 1);
-    QCOMPARE(LastShellDocument(desktop), target);
+    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
+    QCOMPARE(opened.size(), 1);
+    // A failure to open is told over this dialog.
+    QCOMPARE(opened[0].args, (QStringList{target, "InfoForm"}));
     QVERIFY(form->isVisible());
     QCOMPARE(form->Btn(3)->toolTip(), QStringLiteral("... bringt Sie zurück zum Programm"));
 }

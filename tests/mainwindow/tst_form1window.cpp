@@ -491,7 +491,7 @@ void Form1WindowTest::logoOpensTheMakerHomePageAndLeftPictureDoesNothing()
     QTest::mouseClick(Child(form, "Image1"), Qt::LeftButton);
     const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened[0].args, QStringList{QStringLiteral("www.zeltwerk.example")});
+    QCOMPARE(opened[0].args, (QStringList{"www.zeltwerk.example", "Form1"}));
 }
 
 void Form1WindowTest::centredWhenFirstShownOnly()

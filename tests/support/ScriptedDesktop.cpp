@@ -131,9 +131,10 @@ int ScriptedDesktop::MsgBox(QObject* owner, const QString& text, int style)
     return answer ? answer->button : MsgBoxResult::No;
 }
 
-void ScriptedDesktop::ShellExecuteDocument(const QString& document)
+void ScriptedDesktop::ShellExecuteDocument(QObject* owner, const QString& document)
 {
-    Record(QStringLiteral("ShellExecuteDocument"), {document});
+    Record(QStringLiteral("ShellExecuteDocument"),
+           {document, owner ? owner->objectName() : QString()});
 }
 
 std::optional<QString> ScriptedDesktop::BrowseForFolder(QObject* owner, const QString& prompt)

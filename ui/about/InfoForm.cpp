@@ -80,7 +80,7 @@ void InfoForm::BuildControls()
     auto* image1 = new MakerLogo(QStringLiteral(":/pictures/logo-upright.svg"),
                                  layout.Place({90, 120, 915, 6135}), this);
     connect(image1, &MakerLogo::clicked, this,
-            [this] { RunCommand(desktop_, this, [this] { OpenMakerHomePage(desktop_); }); });
+            [this] { RunCommand(desktop_, this, [this] { OpenMakerHomePage(desktop_, this); }); });
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label"));
@@ -162,17 +162,17 @@ void InfoForm::OnBtnClick(int index)
     RunCommand(desktop_, this, [this, index] {
         switch (index) {
         case MailButton:
-            ShellOpen(desktop_,
+            ShellOpen(desktop_, this,
                       QStringLiteral("mailto:") + MakerInfo::SupportMail
                           + QStringLiteral("?subject=")
                           + tr("%1%2 unter %3")
                                 .arg(desktop_.AppTitle(), GetAppVersionText(desktop_),
                                      GetSystemText(desktop_)));
             break;
-        case HomePageButton: OpenMakerHomePage(desktop_); break;
-        case RegistrationButton: ShellOpen(desktop_, MakerInfo::RegistrationPage); break;
+        case HomePageButton: OpenMakerHomePage(desktop_, this); break;
+        case RegistrationButton: ShellOpen(desktop_, this, MakerInfo::RegistrationPage); break;
         case CloseButton: close(); break;
-        case AboutMakerButton: ShellOpen(desktop_, MakerInfo::AboutMakerPage); break;
+        case AboutMakerButton: ShellOpen(desktop_, this, MakerInfo::AboutMakerPage); break;
         default: break;
         }
     });

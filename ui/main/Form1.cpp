@@ -183,7 +183,7 @@ void Form1::BtnClick(int index)
 void Form1::Image1Click()
 {
     QUASTSAMMLUNG::RunCommand(desktop_, this,
-                              [this] { QUASTSAMMLUNG::OpenMakerHomePage(desktop_); });
+                              [this] { QUASTSAMMLUNG::OpenMakerHomePage(desktop_, this); });
 }
 
 // A file that cannot be read or written, or a refused rewrite, ends at the
