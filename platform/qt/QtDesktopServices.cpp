@@ -2,6 +2,7 @@
 
 #include "platform/qt/DocumentOpener.h"
 #include "platform/qt/FrameWatcher.h"
+#include "platform/qt/GermanFileDetails.h"
 #include "platform/qt/MessageBoxStyle.h"
 #include "platform/qt/QtCommonDialog.h"
 #include "platform/system/OsVersion.h"
@@ -83,6 +84,7 @@ std::optional<QString> QtDesktopServices::BrowseForFolder(QObject* owner, const 
     QFileDialog dialog(WidgetOf(owner), prompt, BrowseStartFolder());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    ShowGermanFileDetails(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().value(0));

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -75,6 +76,18 @@ void TypeAndAccept(QFileDialog& dialog, const QString& path)
     static_cast<QDialog&>(dialog).accept();
 }
 
+// The row of the file with this name in the view's folder; -1 while the
+// folder is not read yet.
+int RowOfFile(const QTreeView& view, const QString& name)
+{
+    const QAbstractItemModel* model = view.model();
+    for (int row = 0; model && row < model->rowCount(view.rootIndex()); ++row) {
+        if (model->index(row, 0, view.rootIndex()).data().toString() == name)
+            return row;
+    }
+    return -1;
+}
+
 #ifdef Q_OS_LINUX
 
 // A PATH of one folder, for one test: xdg-open is what that folder holds or
@@ -127,6 +140,7 @@ private slots:
     void fileOpenDialogShowsItsSettings();
     void fileOpenDialogStaysInsideTheSite();
     void fileOpenDialogCancel();
+    void fileDialogsWriteSizesAndDatesInGerman();
     void screenAndWindowsInTwips();
     void programFacts();
     void endProgramClosesEveryWindow();
@@ -468,6 +482,34 @@ void QtDesktopServicesTest::fileOpenDialogCancel()
     WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     dialog->ShowOpen();
     QCOMPARE(dialog->FileName(), QStringLiteral("/fehler/404.htm"));
+}
+
+// Qt's file model writes sizes and dates in the system's language; the
+// dialog shows them in the program's, whatever the system's is.
+void QtDesktopServicesTest::fileDialogsWriteSizesAndDatesInGerman()
+{
+    QTemporaryDir root;
+    QVERIFY(PutFile(root.filePath(QStringLiteral("404.htm")), QByteArray(1536, 'x')));
+    QFile page(root.filePath(QStringLiteral("404.htm")));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(14, 30)),
+                             QFileDevice::FileModificationTime));
+    page.close();
+    QWidget owner;
+    const auto dialog = desktop_.CreateCommonDialog(&owner);
+    dialog->SetInitDir(QDir::toNativeSeparators(root.path()) + QDir::separator());
+
+    QStringList details;
+    WhenModal([&](QWidget* modal) {
+        const auto* view = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QTRY_VERIFY(RowOfFile(*view, QStringLiteral("404.htm")) >= 0);
+        const int row = RowOfFile(*view, QStringLiteral("404.htm"));
+        for (int column : {1, 3})
+            details << view->model()->index(row, column, view->rootIndex()).data().toString();
+    });
+    dialog->ShowOpen();
+    QCOMPARE(details, (QStringList{"1,50 KiB", "13.12.26 14:30"}));
 }
 
 // The offscreen platform's screen: 800 x 800 pixels at 96 dpi, 15 twips to
