@@ -1,4 +1,5 @@
 #include "tests/support/ApplicationFont.h"
+#include "tests/support/Geometries.h"
 #include "tests/support/PictureFit.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TextFit.h"
@@ -49,6 +50,34 @@ QString LastShellDocument(const ScriptedDesktop& desktop)
     return calls.isEmpty() ? QString() : calls.last().args.value(0);
 }
 
+// The dialog from top to bottom: the about text, the rule, the row of
+// buttons, each below the one before and all inside the window. What is out
+// of place; empty when nothing is.
+QStringList StackingProblems(const InfoForm& form)
+{
+    QStringList problems;
+    const auto* text = form.findChild<const QLabel*>(QStringLiteral("Label"));
+    const auto* rule = form.findChild<const QFrame*>(QStringLiteral("Line1"));
+    if (!text || !rule)
+        return {QStringLiteral("Text oder Linie fehlt")};
+    const auto describe = [&problems](const QWidget* upper, const QWidget* lower) {
+        if (upper->geometry().bottom() >= lower->geometry().top())
+            problems.append(QStringLiteral("%1 (unten %2) reicht in %3 (oben %4)")
+                                .arg(upper->objectName())
+                                .arg(upper->geometry().bottom())
+                                .arg(lower->objectName())
+                                .arg(lower->geometry().top()));
+    };
+    describe(text, rule);
+    for (int index = 0; index < 5; ++index) {
+        const QWidget* button = form.Btn(index);
+        describe(rule, button);
+        if (!form.rect().contains(button->geometry()))
+            problems.append(QStringLiteral("Btn(%1) ragt aus dem Fenster").arg(index));
+    }
+    return problems;
+}
+
 QStringList PlacementCalls(const ScriptedDesktop& desktop)
 {
     QStringList kinds;
@@ -72,6 +101,9 @@ private slots:
     void referenceFontKeepsTheDrawnGeometry();
     void everyTextFitsItsControl_data();
     void everyTextFitsItsControl();
+    void aboutTextFitsInTheFaceStandingInForArial_data();
+    void aboutTextFitsInTheFaceStandingInForArial();
+    void followsAFontChange();
     void aboutTextGrowsWithTheWindow();
     void logoFillsItsBoxUndistorted_data();
     void logoFillsItsBoxUndistorted();
@@ -164,13 +196,14 @@ void TestInfoForm::referenceFontKeepsTheDrawnGeometry()
 
 void TestInfoForm::everyTextFitsItsControl_data()
 {
-    AddDesktopFontSizes();
+    AddDesktopFonts();
 }
 
 void TestInfoForm::everyTextFitsItsControl()
 {
+    QFETCH(QString, family);
     QFETCH(qreal, points);
-    ApplicationFont font(points);
+    ApplicationFont font(points, family);
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -180,7 +213,64 @@ void TestInfoForm::everyTextFitsItsControl()
     QCOMPARE(fits.size(), 6);
     const QStringList cut = CutTexts(fits);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QCOMPARE(StackingProblems(*form), QStringList());
     LogTightest(*form, fits);
+}
+
+void TestInfoForm::aboutTextFitsInTheFaceStandingInForArial_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("points");
+    for (const QString& family : {SerifFace, TallLinesFace}) {
+        if (!FaceInstalled(family))
+            return;
+        for (qreal points : {ReferencePoints, 13.0})
+            QTest::addRow("%s, %g pt", qPrintable(family), points) << family << points;
+    }
+}
+
+// A system without Arial draws the about text in another face, and the
+// buttons too where it has not the desktop's (Wine: a serif with taller
+// lines). The text takes the height its lines need, the dialog grows with
+// it, and nothing runs into the rule below.
+void TestInfoForm::aboutTextFitsInTheFaceStandingInForArial()
+{
+    QFETCH(QString, family);
+    QFETCH(qreal, points);
+    ArialStandIn standIn(family);
+    ApplicationFont font(points, family);
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    const auto* text = form->findChild<QLabel*>(QStringLiteral("Label"));
+    QVERIFY(QFontInfo(text->font()).family().startsWith(family));
+    const QList<TextFit> fits = TextFitsOf(*form);
+    const QStringList cut = CutTexts(fits);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QCOMPARE(StackingProblems(*form), QStringList());
+    LogTightest(*form, fits);
+}
+
+// A font changed while the dialog is open places everything anew, as in a
+// dialog opened in that font, the logo drawn for its new size.
+void TestInfoForm::followsAFontChange()
+{
+    ApplicationFont before(ReferencePoints, SansFace);
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->size(), QSize(626, 424));
+
+    // The desktop's new font reaches the open windows through the event loop.
+    ApplicationFont after(13, SerifFace);
+    QPointer<InfoForm> fresh = ShowInfoForm(desktop);
+    QTRY_COMPARE(Geometries(*form), Geometries(*fresh));
+    QVERIFY(form->width() > 626);
+    const QStringList cut = CutTexts(TextFitsOf(*form));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    const auto* logo = form->findChild<QLabel*>(QStringLiteral("Image1"));
+    QCOMPARE(PictureFitProblem(*logo, QStringLiteral(":/pictures/logo-upright.svg")), QString());
 }
 
 // The about text is drawn in the face the system gives for Arial, 9.75 pt
@@ -212,14 +302,15 @@ void TestInfoForm::aboutTextGrowsWithTheWindow()
 
 void TestInfoForm::logoFillsItsBoxUndistorted_data()
 {
-    AddDesktopFontSizes();
+    AddDesktopFonts();
 }
 
 // The upright logo is drawn in its control's proportions and fills it.
 void TestInfoForm::logoFillsItsBoxUndistorted()
 {
+    QFETCH(QString, family);
     QFETCH(qreal, points);
-    ApplicationFont font(points);
+    ApplicationFont font(points, family);
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     const auto* logo = form->findChild<QLabel*>(QStringLiteral("Image1"));
