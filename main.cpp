@@ -1,6 +1,7 @@
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/system/FileSizeSignal.h"
 #include "program/ProgramInfo.h"
+#include "ui/AccessibleControls.h"
 #include "ui/main/AccessibleMainWindow.h"
 #include "ui/main/Form1.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
+    InstallAccessibleControls();
     InstallAccessibleMainWindow();
     QtDesktopServices desktop;
     Form1 form1(desktop);

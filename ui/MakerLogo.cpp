@@ -8,7 +8,7 @@ MakerLogo::MakerLogo(const QString& svgFile, QWidget* parent) : PictureLabel(svg
     setToolTip(
         tr("Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme "
            "kennenzulernen ..."));
-    setAccessibleName(tr("Zeltwerk-Logo"));
+    setAccessibleName(tr("Startseite von Zeltwerk öffnen"));
     setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png")), 1, 1));
 }
 

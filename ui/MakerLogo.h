@@ -11,6 +11,10 @@ class MakerLogo : public PictureLabel {
 public:
     MakerLogo(const QString& svgFile, QWidget* parent);
 
+    // What a click does, for a press that comes from elsewhere than the
+    // mouse (a screen reader).
+    void Press() { emit clicked(); }
+
 signals:
     void clicked();
 

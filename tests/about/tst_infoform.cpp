@@ -3,6 +3,7 @@
 #include "tests/support/PictureFit.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TextFit.h"
+#include "ui/AccessibleControls.h"
 #include "ui/about/InfoForm.h"
 
 #include <QAbstractButton>
@@ -94,6 +95,7 @@ class TestInfoForm : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void window();
@@ -125,7 +127,14 @@ private slots:
     void closingUnloads_data();
     void closingUnloads();
     void screenReadersMeetADialog();
+    void screenReadersMeetASeparatorAndALinkToPress();
 };
+
+// As the program does in main().
+void TestInfoForm::initTestCase()
+{
+    InstallAccessibleControls();
+}
 
 void TestInfoForm::cleanup()
 {
@@ -591,6 +600,41 @@ void TestInfoForm::screenReadersMeetADialog()
     QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Info über Seitenlotse"));
     QVERIFY(!form->parentWidget());
     QVERIFY(!form->isModal());
+}
+
+// The rule above the buttons is a separator, not an unnamed frame, and no
+// unnamed frame is left in the tree; the logo is a link to the home page
+// that a screen reader can press.
+void TestInfoForm::screenReadersMeetASeparatorAndALinkToPress()
+{
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    QStringList unnamedFrames;
+    QList<QAccessibleInterface*> nodes{QAccessible::queryAccessibleInterface(form.data())};
+    for (qsizetype next = 0; next < nodes.size(); ++next) {
+        QAccessibleInterface* node = nodes[next];
+        if (node->role() == QAccessible::Border && node->text(QAccessible::Name).isEmpty())
+            unnamedFrames.append(node->object()->objectName());
+        for (int index = 0; index < node->childCount(); ++index)
+            nodes.append(node->child(index));
+    }
+    QCOMPARE(unnamedFrames, QStringList());
+    QAccessibleInterface* rule =
+        QAccessible::queryAccessibleInterface(form->findChild<QFrame*>(QStringLiteral("Line1")));
+    QCOMPARE(rule->role(), QAccessible::Separator);
+    QVERIFY(nodes.contains(rule));
+
+    QAccessibleInterface* logo =
+        QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(QStringLiteral("Image1")));
+    QVERIFY(nodes.contains(logo));
+    QCOMPARE(logo->role(), QAccessible::Link);
+    QCOMPARE(logo->text(QAccessible::Name), QStringLiteral("Startseite von Zeltwerk öffnen"));
+    QVERIFY(logo->actionInterface());
+    logo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).value(0).args,
+             (QStringList{Home, "InfoForm"}));
 }
 
 QTEST_MAIN(TestInfoForm)

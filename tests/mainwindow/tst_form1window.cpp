@@ -5,6 +5,7 @@
 #include "tests/support/PictureFit.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TextFit.h"
+#include "ui/AccessibleControls.h"
 #include "ui/main/AccessibleMainWindow.h"
 #include "ui/main/Form1.h"
 #include "ui/main/PathLabel.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
@@ -53,6 +55,20 @@ const std::pair<const char*, QString> Pictures[] = {
     {"Image1", QStringLiteral(":/pictures/logo-banner.svg")},
     {"Image3", QStringLiteral(":/pictures/side-404.svg")},
 };
+
+// Every node of the accessible tree below the window, as a screen reader
+// walks it from the window down.
+QList<QAccessibleInterface*> AccessibleTree(QWidget& window)
+{
+    QList<QAccessibleInterface*> nodes{QAccessible::queryAccessibleInterface(&window)};
+    for (qsizetype next = 0; next < nodes.size(); ++next) {
+        for (int index = 0; index < nodes[next]->childCount(); ++index) {
+            if (QAccessibleInterface* child = nodes[next]->child(index))
+                nodes.append(child);
+        }
+    }
+    return nodes;
+}
 
 QWidget* Child(const Form1& form, const char* name)
 {
@@ -114,6 +130,7 @@ private slots:
     void captionsFontsAndPictures();
     void whatScreenReadersHear_data();
     void whatScreenReadersHear();
+    void accessibleTreeLeavesOutTheDecorationAndOffersThePress();
     void tabRunsThroughTheSixButtonsInOrder();
     void accessKeysTriggerTheirButtons();
     void buttonGroupHoldsExactlyTheSixIndices();
@@ -125,6 +142,7 @@ private slots:
 // As the program does in main().
 void Form1WindowTest::initTestCase()
 {
+    InstallAccessibleControls();
     InstallAccessibleMainWindow();
 }
 
@@ -465,7 +483,8 @@ void Form1WindowTest::captionsFontsAndPictures()
 // What a screen reader announces: the window as a frame with its title,
 // each "&Pfad" button by what it chooses and, as its description, by its
 // frame's caption, the path labels by their text, which no name may hide,
-// and the pictures by a short name, the logo with its tooltip.
+// the logo as a link by what it opens, with its tooltip, and the disabled
+// "&Start" with what it waits for.
 void Form1WindowTest::whatScreenReadersHear_data()
 {
     QTest::addColumn<QString>("control");
@@ -486,12 +505,13 @@ void Form1WindowTest::whatScreenReadersHear_data()
     QTest::newRow("page label")
         << "Users404PageLBL" << QAccessible::StaticText << "(kein)"
         << "Position der Datei, die bei einem 404-Fehler angezeigt werden soll";
-    QTest::newRow("picture along the left edge")
-        << "Image3" << QAccessible::Graphic << "Zierbild: Leuchtturm"
-        << "";
     QTest::newRow("maker's logo")
-        << "Image1" << QAccessible::Graphic << "Zeltwerk-Logo"
+        << "Image1" << QAccessible::Link << "Startseite von Zeltwerk öffnen"
         << "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ...";
+    QTest::newRow("Start, disabled")
+        << "Btn(8)" << QAccessible::Button << "Start"
+        << "Erst wählbar, wenn beide Pfade gewählt sind: das lokale Web-Hauptverzeichnis und die "
+           "Datei für den 404-Fehler.";
 }
 
 void Form1WindowTest::whatScreenReadersHear()
@@ -513,6 +533,48 @@ void Form1WindowTest::whatScreenReadersHear()
     QCOMPARE(accessible->role(), role);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(accessible->text(QAccessible::Description), description);
+}
+
+// The tree a screen reader walks: the picture along the left edge is not in
+// it, not even under the mouse; the logo in it can be pressed and opens the
+// home page; "&Start" says why it waits only while it waits.
+void Form1WindowTest::accessibleTreeLeavesOutTheDecorationAndOffersThePress()
+{
+    QTemporaryDir sites;
+    const QString root = sites.filePath(QStringLiteral("meineseite"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/fehler")));
+    QVERIFY(PutFile(root + QStringLiteral("/fehler/404.htm"), "Fehlerseite"));
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QList<QAccessibleInterface*> tree = AccessibleTree(form);
+    const auto inTree = [&tree](const QObject* object) {
+        return std::any_of(tree.begin(), tree.end(), [object](QAccessibleInterface* node) {
+            return node->object() == object;
+        });
+    };
+    QVERIFY(!inTree(Child(form, "Image3")));
+    QVERIFY(inTree(Child(form, "Image1")));
+    QVERIFY(inTree(form.Btn(Form1::StartBtn)));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    const QPoint onDecoration = Child(form, "Image3")->mapToGlobal(QPoint(10, 10));
+    QVERIFY(!window->childAt(onDecoration.x(), onDecoration.y()));
+
+    QAccessibleActionInterface* logo =
+        QAccessible::queryAccessibleInterface(Child(form, "Image1"))->actionInterface();
+    QVERIFY(logo);
+    QCOMPARE(logo->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    logo->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).value(0).args,
+             (QStringList{"www.zeltwerk.example", "Form1"}));
+
+    QAccessibleInterface* start = QAccessible::queryAccessibleInterface(form.Btn(Form1::StartBtn));
+    QVERIFY(!start->text(QAccessible::Description).isEmpty());
+    ChooseRootAndPage(form, desktop, root, QStringLiteral("fehler/404.htm"));
+    QVERIFY(form.Btn(Form1::StartBtn)->isEnabled());
+    QCOMPARE(start->text(QAccessible::Description), QString());
 }
 
 void Form1WindowTest::tabRunsThroughTheSixButtonsInOrder()

@@ -2,6 +2,7 @@
 
 #include "core/HtaccessFile.h"
 #include "platform/api/DesktopServices.h"
+#include "ui/AccessibleControls.h"
 #include "ui/MakerLogo.h"
 #include "ui/PictureLabel.h"
 #include "ui/TwipsLayout.h"
@@ -51,9 +52,15 @@ void Form1::ShowUsers404Page(const QString& text)
     users404PageLBL_->setText(text);
 }
 
+// A disabled "Start" tells screen readers what it waits for.
 void Form1::EnableStart(bool enabled)
 {
-    Btn(StartBtn)->setEnabled(enabled);
+    QAbstractButton* start = Btn(StartBtn);
+    start->setEnabled(enabled);
+    start->setAccessibleDescription(
+        enabled ? QString()
+                : tr("Erst wählbar, wenn beide Pfade gewählt sind: das lokale "
+                     "Web-Hauptverzeichnis und die Datei für den 404-Fehler."));
 }
 
 void Form1::BuildControls()
@@ -64,7 +71,7 @@ void Form1::BuildControls()
     auto* image3 = new PictureLabel(QStringLiteral(":/pictures/side-404.svg"), this);
     image3->setObjectName(QStringLiteral("Image3"));
     places_.Add(image3, {90, 90, 1845, 3135});
-    image3->setAccessibleName(tr("Zierbild: Leuchtturm"));
+    MarkDecorative(image3);
 
     localWebRootLBL_ = AddPathFrame(0, tr("Position des lokalen Web-Hauptverzeichnisses"),
                                     QStringLiteral("LocalWebRootLBL"), 1995, 90);
