@@ -231,8 +231,6 @@ void TestInfoForm::aboutTextFitsInTheFaceStandingInForArial_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<qreal>("points");
     for (const QString& family : {SerifFace, TallLinesFace}) {
-        if (!FaceInstalled(family))
-            return;
         for (qreal points : {ReferencePoints, 13.0})
             QTest::addRow("%s, %g pt", qPrintable(family), points) << family << points;
     }
@@ -246,6 +244,14 @@ void TestInfoForm::aboutTextFitsInTheFaceStandingInForArial()
 {
     QFETCH(QString, family);
     QFETCH(qreal, points);
+#ifdef Q_OS_WIN
+    if (family == TallLinesFace)
+        QSKIP(
+            "Wine's offscreen font folder holds DejaVu alone: C059 would become every test's "
+            "face there, as its name sorts first.");
+#endif
+    if (!FaceInstalled(family))
+        return;
     ArialStandIn standIn(family);
     ApplicationFont font(points, family);
     ScriptedDesktop desktop;
