@@ -11,7 +11,7 @@
 // so a large text is written in few large pieces and never held whole.
 class ChunkedOutput {
 public:
-    explicit ChunkedOutput(QUASTSAMMLUNG::ByteSink sink, qsizetype capacity = 256 * 1024)
+    explicit ChunkedOutput(QUASTSAMMLUNG::ByteSink sink, qsizetype capacity = qsizetype{256} * 1024)
         : sink_(std::move(sink)),
           buffer_(capacity, Qt::Uninitialized),
           data_(buffer_.data())

@@ -96,6 +96,7 @@ HtaccessChange WriteHtaccess(const QString& webRoot, const QString& pagePath,
     try {
         return Rewrite(path, webRoot, pagePath, convention);
     } catch (const std::bad_alloc&) {
-        throw outOfMemory;
+        // A copy shares the texts already made.
+        throw outOfMemory;  // NOLINT(cert-err09-cpp,cert-err61-cpp)
     }
 }
