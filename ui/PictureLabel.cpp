@@ -30,3 +30,9 @@ void PictureLabel::Redraw()
     if (!size().isEmpty() && !drawnForThis)
         setPixmap(FittedPicture(svgFile_, size(), ratio));
 }
+
+void RedrawPictures(const QWidget& window)
+{
+    for (PictureLabel* picture : window.findChildren<PictureLabel*>())
+        picture->Redraw();
+}

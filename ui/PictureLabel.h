@@ -23,3 +23,7 @@ protected:
 private:
     QString svgFile_;
 };
+
+// Draws every picture of the window for its present place, after the window
+// has placed its controls anew.
+void RedrawPictures(const QWidget& window);

@@ -129,8 +129,7 @@ void InfoForm::PlaceControls()
         return std::all_of(buttons.begin(), buttons.end(),
                            [](const WrappingButton* button) { return button->CaptionFits(); });
     });
-    for (PictureLabel* picture : findChildren<PictureLabel*>())
-        picture->Redraw();
+    RedrawPictures(*this);
 
     const int textBottom = label_->geometry().bottom();
     const int missing = label_->heightForWidth(label_->width()) - label_->height();

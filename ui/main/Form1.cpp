@@ -162,8 +162,7 @@ void Form1::PlaceControls()
             return frame->minimumSizeHint().width() <= frame->width();
         });
     });
-    for (PictureLabel* picture : findChildren<PictureLabel*>())
-        picture->Redraw();
+    RedrawPictures(*this);
 }
 
 // A new font, the desktop's or the program's, places every control anew.
