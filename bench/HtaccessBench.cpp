@@ -9,7 +9,10 @@
 //   least any rewrite does that writes every line anew;
 // - the peak memory of the rewrite above the program's size before it;
 // - the refusal of a link to a large sparse file outside the web root: its
-//   time and the bytes read meanwhile.
+//   time and the bytes read meanwhile;
+// - the way back: the rewrite that keeps it (the old file held open, the
+//   new bytes hashed) against the plain rewrite, and the undo that puts
+//   the old file back, its time and its peak memory.
 // The two of a pair run in turn, in alternating order, and every figure is
 // given as the minimum and the median of its rounds; a ratio is taken
 // round by round.
@@ -22,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -291,6 +295,54 @@ void MeasureLinkOut()
         FileRounds, static_cast<long long>(mostRead));
 }
 
+// The rewrite that keeps the way back against the plain one, side by side,
+// and the undo from the rewritten file back to the old one.
+void MeasureUndo(const std::vector<qint64>& sizesMiB, const QString& root)
+{
+    const QString source = root + "quelle";
+    const QString htaccess = root + ".htaccess";
+    std::printf(
+        "\nThe way back: write = the plain rewrite, keeping = the rewrite that keeps the "
+        "way back; undo = putting the old file back from its handle; peak as above.\n\n");
+    std::printf("%8s | %19s | %19s | %15s | %19s | %8s\n", "size", "write ms", "keeping ms",
+                "keeping/write", "undo ms", "peak MiB");
+    for (const qint64 sizeMiB : sizesMiB) {
+        PutBytes(source, GeneratedHtaccess(sizeMiB * MiB));
+        const auto restoreOld = [&] {
+            QFile::remove(htaccess);
+            if (!QFile::copy(source, htaccess))
+                Fail("cannot copy", source);
+            Settle();
+        };
+        const Pair write = TimeSideBySide(
+            FileRounds, restoreOld, [&] { WriteHtaccess(root, "/404.htm"); },
+            [&] { WriteHtaccessUndoable(root, "/404.htm"); });
+
+        std::vector<double> undoMs;
+        double peakMiB = 0;
+        for (int round = 0; round < FileRounds; ++round) {
+            restoreOld();
+            HtaccessWrite written = WriteHtaccessUndoable(root, "/404.htm");
+            Settle();
+            ResetPeak();
+            const qint64 base = ProcKiB("/proc/self/status", "VmRSS:");
+            undoMs.push_back(Milliseconds([&] { written.undo.Undo(); }));
+            peakMiB = std::max(
+                peakMiB,
+                static_cast<double>(ProcKiB("/proc/self/status", "VmHWM:") - base) / 1024.0);
+        }
+        if (QFileInfo(htaccess).size() != QFileInfo(source).size())
+            qFatal("the undo did not put the old file back");
+        std::printf("%4lld MiB | %19s | %19s | %15s | %19s | %8.1f\n",
+                    static_cast<long long>(sizeMiB),
+                    qPrintable(FormatPair(write.a, "%8.1f / %8.1f")),
+                    qPrintable(FormatPair(write.b, "%8.1f / %8.1f")),
+                    qPrintable(FormatPair(write.ratio, "%6.2f / %6.2f")),
+                    qPrintable(FormatPair(Summary(undoMs), "%8.1f / %8.1f")), peakMiB);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -391,5 +443,6 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     MeasureLinkOut();
+    MeasureUndo(sizesMiB, root);
     return 0;
 }

@@ -41,12 +41,18 @@ QString Content(const xmlNode* node)
     return text;
 }
 
-QString Attribute(const xmlNode* element, const char* name)
+const xmlAttr* FindAttribute(const xmlNode* element, const char* name)
 {
     for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next)
         if (Named(attribute->name, name))
-            return Content(reinterpret_cast<const xmlNode*>(attribute));
-    return {};
+            return attribute;
+    return nullptr;
+}
+
+QString Attribute(const xmlNode* element, const char* name)
+{
+    const xmlAttr* const attribute = FindAttribute(element, name);
+    return attribute ? Content(reinterpret_cast<const xmlNode*>(attribute)) : QString();
 }
 
 int LineOf(const xmlNode* node)
@@ -163,6 +169,16 @@ const xmlNode* NextNode(const xmlNode* node)
 }
 
 }  // namespace
+
+std::optional<QString> BaseHref(QByteArrayView page)
+{
+    const HtmlDocument document(page);
+    for (const xmlNode* node = document.FirstNode(); node; node = NextNode(node))
+        if (node->type == XML_ELEMENT_NODE && Named(node->name, "base")
+            && FindAttribute(node, "href"))
+            return Attribute(node, "href");
+    return std::nullopt;
+}
 
 std::vector<PageReference> PageReferences(QByteArrayView page, const QString& documentPath)
 {

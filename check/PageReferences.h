@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace SiteCheck {
@@ -34,5 +35,9 @@ struct PageReference {
 // "/a/b/c/fehlt.htm". A page without a declared encoding that is not valid
 // UTF-8 is read as Latin-1 where it is not.
 std::vector<PageReference> PageReferences(QByteArrayView page, const QString& documentPath);
+
+// The page's <base href> as it writes it, entities resolved, when it has
+// one; the first counts, as in PageReferences.
+std::optional<QString> BaseHref(QByteArrayView page);
 
 }  // namespace SiteCheck

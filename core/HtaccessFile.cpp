@@ -61,8 +61,8 @@ QString PageFile(const QString& webRoot, const QString& pagePath,
     return SiteSettings::PageFile(webRoot, SlashedPagePath(pagePath, convention));
 }
 
-HtaccessChange Rewrite(const QString& path, const QString& webRoot, const QString& pagePath,
-                       QUASTSAMMLUNG::PathConvention convention)
+HtaccessWrite Rewrite(const QString& path, const QString& webRoot, const QString& pagePath,
+                      QUASTSAMMLUNG::PathConvention convention, QUASTSAMMLUNG::WayBack wayBack)
 {
     RequirePage(path, PageFile(webRoot, pagePath, convention));
     const QByteArray directive = ErrorDocumentDirective(pagePath, convention);
@@ -70,18 +70,37 @@ HtaccessChange Rewrite(const QString& path, const QString& webRoot, const QStrin
     try {
         // Judged before a byte is read; the old text then comes through the
         // handle that was judged, one piece at a time through one buffer.
-        QUASTSAMMLUNG::FileReplace file(path, webRoot);
+        QUASTSAMMLUNG::FileReplace file(path, webRoot, wayBack);
         HtaccessRewrite rewrite(directive, [&file](QByteArrayView piece) { file.Write(piece); });
         QByteArray buffer(HtaccessPieceSize, Qt::Uninitialized);
         for (QByteArrayView piece = file.ReadPiece(buffer); !piece.isEmpty();
              piece = file.ReadPiece(buffer))
             rewrite.Feed(piece);
         HtaccessChange change = rewrite.Finish();
+        change.path = path;
+        change.directive = directive;
+        change.page = SlashedPagePath(pagePath, convention);
         change.oldFileExisted = file.HasOldFile();
+        change.readOnlyMarkLifted = file.HasOldFile() && file.OldState().readOnly;
         file.Commit();
-        return change;
+        return {std::move(change), file.TakeWayBack()};
     } catch (const HtaccessRefusal& refusal) {
         throw Refused(refusal.Number(), path, refusal.Reason());
+    }
+}
+
+HtaccessWrite WriteWithWayBack(const QString& webRoot, const QString& pagePath,
+                               QUASTSAMMLUNG::PathConvention convention,
+                               QUASTSAMMLUNG::WayBack wayBack)
+{
+    const QString path = webRoot + QStringLiteral(".htaccess");
+    // Made while there is memory, so that reporting its lack needs none.
+    const QUASTSAMMLUNG::FileError outOfMemory = QUASTSAMMLUNG::OutOfMemoryError(path);
+    try {
+        return Rewrite(path, webRoot, pagePath, convention, wayBack);
+    } catch (const std::bad_alloc&) {
+        // A copy shares the texts already made.
+        throw outOfMemory;  // NOLINT(cert-err09-cpp,cert-err61-cpp)
     }
 }
 
@@ -90,13 +109,11 @@ HtaccessChange Rewrite(const QString& path, const QString& webRoot, const QStrin
 HtaccessChange WriteHtaccess(const QString& webRoot, const QString& pagePath,
                              QUASTSAMMLUNG::PathConvention convention)
 {
-    const QString path = webRoot + QStringLiteral(".htaccess");
-    // Made while there is memory, so that reporting its lack needs none.
-    const QUASTSAMMLUNG::FileError outOfMemory = QUASTSAMMLUNG::OutOfMemoryError(path);
-    try {
-        return Rewrite(path, webRoot, pagePath, convention);
-    } catch (const std::bad_alloc&) {
-        // A copy shares the texts already made.
-        throw outOfMemory;  // NOLINT(cert-err09-cpp,cert-err61-cpp)
-    }
+    return WriteWithWayBack(webRoot, pagePath, convention, QUASTSAMMLUNG::WayBack::None).change;
+}
+
+HtaccessWrite WriteHtaccessUndoable(const QString& webRoot, const QString& pagePath,
+                                    QUASTSAMMLUNG::PathConvention convention)
+{
+    return WriteWithWayBack(webRoot, pagePath, convention, QUASTSAMMLUNG::WayBack::Keep);
 }

@@ -3,6 +3,7 @@
 #include "core/HtaccessChange.h"
 #include "core/HtaccessRewrite.h"
 #include "util/PathConvention.h"
+#include "util/ReplaceUndo.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,5 +26,18 @@ constexpr qsizetype HtaccessPieceSize = qsizetype{256} * 1024;
 // long for Apache, an old file that the rewrite refuses, and whatever the
 // replace refuses; the old file then stays as it was.
 HtaccessChange WriteHtaccess(
+    const QString& webRoot, const QString& pagePath,
+    QUASTSAMMLUNG::PathConvention convention = QUASTSAMMLUNG::PathConvention::Native());
+
+// What WriteHtaccessUndoable did, and the way back to the old file, open
+// while this is held.
+struct HtaccessWrite {
+    HtaccessChange change;
+    QUASTSAMMLUNG::ReplaceUndo undo;
+};
+
+// WriteHtaccess, keeping the way back: the old file stays open, and the new
+// bytes are hashed as they are written.
+HtaccessWrite WriteHtaccessUndoable(
     const QString& webRoot, const QString& pagePath,
     QUASTSAMMLUNG::PathConvention convention = QUASTSAMMLUNG::PathConvention::Native());

@@ -7,6 +7,14 @@ QString SiteSettings::None()
     return tr("(kein)");
 }
 
+QString SiteSettings::OutsideWebRootReason()
+{
+    return tr(
+        "Die von Ihnen angegebene Datei liegt außerhalb des Pfades, welchen Sie als "
+        "Hauptverzeichnis Ihrer lokalen Web-Seiten angegeben haben. Für eine korrekte "
+        "Einbindung muss sich die betreffende Datei aber innerhalb Ihrer Struktur befinden.");
+}
+
 QString SiteSettings::PageFile(const QString& webRoot, const QString& pageText)
 {
     return webRoot + pageText.mid(1);

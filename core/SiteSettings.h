@@ -15,6 +15,8 @@ class SiteSettings {
 public:
     // What a label shows for a setting not chosen yet: "(kein)".
     static QString None();
+    // Why a page outside the web root is not taken.
+    static QString OutsideWebRootReason();
 
     // The page's file: the web root joined with the page text, which begins
     // with the separator that ends the root.

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <exception>
 #include <new>
 
 namespace QUASTSAMMLUNG {
@@ -22,32 +23,42 @@ void Report(DesktopServices& desktop, QObject* owner, const QString& text) noexc
 
 }  // namespace
 
-void RunCommand(DesktopServices& desktop, QObject* owner, const std::function<void()>& command)
+QString TextOfCurrentException()
 {
     // The errors whose description is written for the user come first, one
     // line each; std::exception would catch them too, with a poorer text.
     try {
-        command();
+        throw;
     } catch (const FileProblem& error) {
-        Report(desktop, owner, error.Description());
+        return error.Description();
     } catch (const std::bad_alloc&) {
-        Report(
-            desktop, owner,
-            QCoreApplication::translate("CommandBoundary",
-                                        "Für diesen Befehl reicht der Arbeitsspeicher nicht aus. "
-                                        "Bitte schließen Sie andere Programme und versuchen Sie es "
-                                        "noch einmal."));
+        return QCoreApplication::translate(
+            "CommandBoundary",
+            "Für diesen Befehl reicht der Arbeitsspeicher nicht aus. Bitte schließen Sie andere "
+            "Programme und versuchen Sie es noch einmal.");
     } catch (const std::exception& error) {
-        Report(desktop, owner,
-               QCoreApplication::translate("CommandBoundary",
+        return QCoreApplication::translate("CommandBoundary",
                                            "Der Befehl wurde wegen eines unerwarteten Fehlers "
                                            "abgebrochen: %1")
-                   .arg(QString::fromUtf8(error.what())));
+            .arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        Report(desktop, owner,
-               QCoreApplication::translate(
-                   "CommandBoundary",
-                   "Der Befehl wurde wegen eines unerwarteten Fehlers abgebrochen."));
+        return QCoreApplication::translate(
+            "CommandBoundary", "Der Befehl wurde wegen eines unerwarteten Fehlers abgebrochen.");
+    }
+}
+
+void RunCommand(DesktopServices& desktop, QObject* owner, const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (...) {
+        QString text;
+        try {
+            text = TextOfCurrentException();
+        } catch (...) {
+            return;
+        }
+        Report(desktop, owner, text);
     }
 }
 

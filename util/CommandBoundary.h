@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class DesktopServices;
@@ -13,5 +15,11 @@ namespace QUASTSAMMLUNG {
 // stays as the command left it. Nothing passes on into Qt's event loop,
 // which cannot carry an exception.
 void RunCommand(DesktopServices& desktop, QObject* owner, const std::function<void()>& command);
+
+// What the user is told about the exception being handled, in German: the
+// description of a failed read or write or a refusal, or that memory ran
+// out, or that an unexpected error stopped the command. Only inside a catch
+// block; the command line ends its commands with it too.
+QString TextOfCurrentException();
 
 }  // namespace QUASTSAMMLUNG

@@ -192,8 +192,9 @@ QByteArray ReadRest(const SystemCalls::FileHandle& file, const QString& path)
 
 }  // namespace
 
-FileReplace::FileReplace(const QString& path, const QString& within)
+FileReplace::FileReplace(const QString& path, const QString& within, WayBack wayBack)
     : path_(path),
+      within_(within),
       old_(SystemCalls::LookUpBeneath(within, path))
 {
     if (old_.leadsOut)
@@ -202,6 +203,12 @@ FileReplace::FileReplace(const QString& path, const QString& within)
         throw SystemError(Transfer::Write, path, old_.error);
     if (old_.kind != EntryKind::RegularFile && old_.kind != EntryKind::Missing)
         throw NotAFile(path, old_.kind);
+    if (HasOldFile()) {
+        if (const int error = SystemCalls::StateOf(old_.file, oldState_))
+            throw SystemError(Transfer::Read, path, error);
+    }
+    if (wayBack == WayBack::Keep)
+        hash_.emplace(ReplaceUndo::BytesHash);
 }
 
 bool FileReplace::HasOldFile() const
@@ -241,6 +248,8 @@ void FileReplace::Write(QByteArrayView piece)
         CreateNewFile();
     if (const int error = new_->Write(piece.data(), piece.size()))
         throw SystemError(Transfer::Write, path_, error);
+    if (hash_)
+        hash_->addData(piece);
 }
 
 void FileReplace::Commit()
@@ -248,9 +257,36 @@ void FileReplace::Commit()
     if (!new_)
         CreateNewFile();
     const std::vector<Unkept> unkept = new_->KeepMetadata();
+    if (!hash_) {
+        Finish(unkept, nullptr);
+        return;
+    }
+    wayBack_.path_ = path_;
+    wayBack_.within_ = within_;
+    wayBack_.hadOldFile_ = HasOldFile();
+    Finish(unkept, &wayBack_.kept_);
+    wayBack_.written_ = new_->Placed();
+    wayBack_.writtenHash_ = hash_->result();
+    wayBack_.open_ = wayBack_.written_ && (!HasOldFile() || wayBack_.kept_.file.IsOpen());
+}
+
+ReplaceUndo FileReplace::TakeWayBack()
+{
+    return std::move(wayBack_);
+}
+
+void FileReplace::CommitAsOriginal(const SystemCalls::KeptFile& original)
+{
+    if (!new_)
+        CreateNewFile();
+    Finish(new_->RestoreMetadata(original), nullptr);
+}
+
+void FileReplace::Finish(const std::vector<Unkept>& unkept, SystemCalls::KeptFile* keep)
+{
     if (!unkept.empty())
         throw MetadataRefusal(path_, unkept);
-    const SystemCalls::ReplaceFailure failure = new_->Replace();
+    const SystemCalls::ReplaceFailure failure = new_->Replace(keep);
     if (failure.error == 0)
         return;
     switch (failure.step) {
@@ -258,6 +294,12 @@ void FileReplace::Commit()
     case ReplaceStep::SyncFolder: throw NotSafeYet(path_, failure.error);
     default: throw SystemError(Transfer::Write, path_, failure.error);
     }
+}
+
+void FileReplace::RemoveOldFile()
+{
+    if (const int error = SystemCalls::RemoveFound(old_))
+        throw SystemError(Transfer::Write, path_, error);
 }
 
 FileError OutOfMemoryError(const QString& path)

@@ -2,6 +2,7 @@
 
 #include "platform/system/FileLookup.h"
 #include "platform/system/NewFile.h"
+#include "util/ReplaceUndo.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -44,6 +45,9 @@ public:
     using FileProblem::FileProblem;
 };
 
+// Whether a replace keeps the way back to the old file.
+enum class WayBack { None, Keep };
+
 // One replace of a file inside a folder (the web root), step by step, so
 // that a caller can stream: making it finds and judges the file (no byte is
 // read yet), ReadPiece reads the old bytes through the handle that was
@@ -56,16 +60,20 @@ public:
 // The new file keeps the old one's group, mode (with write for the owner:
 // a read-only file becomes writable) and extended attributes, and its owner
 // where the system allows it; where that cannot be, nothing is replaced.
-// Every step throws FileError.
+// Every step throws FileError. With WayBack::Keep the replace keeps the way
+// back to the old file (ReplaceUndo), which costs a hash of the new bytes.
 class FileReplace {
 public:
     // Refuses a path that leads out of the folder within, and a folder,
     // FIFO, device, hidden or system file at the path.
-    FileReplace(const QString& path, const QString& within);
+    FileReplace(const QString& path, const QString& within, WayBack wayBack = WayBack::None);
     FileReplace(const FileReplace&) = delete;
     FileReplace& operator=(const FileReplace&) = delete;
 
     bool HasOldFile() const;
+
+    // The old file as it is now; only when there is one.
+    const SystemCalls::FileState& OldState() const { return oldState_; }
 
     // Reads the next piece of the old file into buffer, at most its size,
     // and returns it; empty at the file's end, and always when there is no
@@ -82,13 +90,29 @@ public:
     // the error says so.
     void Commit();
 
+    // After Commit: the way back to the old file, which this gives up.
+    ReplaceUndo TakeWayBack();
+
+    // Commit for the way back: the new file gets the metadata of the kept
+    // original, exactly as it had it.
+    void CommitAsOriginal(const SystemCalls::KeptFile& original);
+
+    // Instead of Commit: removes the old file, while its name still leads
+    // to it, and writes nothing.
+    void RemoveOldFile();
+
 private:
     void CreateNewFile();
+    void Finish(const std::vector<SystemCalls::Unkept>& unkept, SystemCalls::KeptFile* keep);
     QString FolderShown() const;
 
     QString path_;
+    QString within_;
     SystemCalls::FoundFile old_;
+    SystemCalls::FileState oldState_;
     std::optional<SystemCalls::NewFile> new_;
+    std::optional<QCryptographicHash> hash_;
+    ReplaceUndo wayBack_;
 };
 
 // Memory ran out while the file was being rewritten; the old file stays.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check/Site.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,5 +23,10 @@ struct LivePage {
     std::optional<QString> baseHref;  // the page's <base href>, when it has one
     std::vector<LiveReference> references;
 };
+
+// The site's page as the live check takes it, its references and <base
+// href> read by the link check's reader. A page that cannot be read gives
+// no references; the live check then says why it did not run.
+LivePage LivePageOf(const Site& site);
 
 }  // namespace SiteCheck

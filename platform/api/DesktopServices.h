@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,30 @@ inline constexpr int Ok = 1;
 inline constexpr int Yes = 6;
 inline constexpr int No = 7;
 }  // namespace MsgBoxResult
+
+// A box that reports what a command did, for the user to read at leisure:
+// a headline, a file, lines of facts under it, and details that the user
+// unfolds and scrolls. More lines need no more than more entries; the
+// warning icon says that something wants the user's attention.
+struct ReportBox {
+    enum class Icon { Information, Warning };
+
+    Icon icon = Icon::Information;
+    QString headline;
+    // One line of label and path; a long path is shortened in its middle,
+    // so that the box stays small, and can still be read in full (tooltip,
+    // screen reader).
+    QString pathLabel;
+    QString path;
+    QStringList lines;
+    // Unfolded on request, in a field that scrolls; none when empty.
+    QString details;
+    // The caption of a button beside OK, with its access key ("&..."); none
+    // when empty. OK stays the default button and the one Escape presses.
+    QString extraButton;
+
+    friend bool operator==(const ReportBox&, const ReportBox&) = default;
+};
 
 // The operating-system version as the version record reports it.
 struct OsVersionRecord {
@@ -81,6 +106,10 @@ public:
     // Modal box with the program's title over the window that asks (owner);
     // a CR in the text breaks the line. Returns the MsgBoxResult pressed.
     virtual int MsgBox(QObject* owner, const QString& text, int style) = 0;
+
+    // Modal report box with the program's title over the window that asks
+    // (owner). True when the user pressed the extra button.
+    virtual bool ShowReport(QObject* owner, const ReportBox& report) = 0;
 
     // Hands a document, web address or mailto: link to the user's default
     // program, which opens it in a normal window, and does not wait. When

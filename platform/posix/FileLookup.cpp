@@ -215,4 +215,47 @@ ReadResult ReadPiece(const FileHandle& file, char* data, std::int64_t size)
     }
 }
 
+ReadResult ReadPieceAt(const FileHandle& file, std::int64_t offset, char* data, std::int64_t size)
+{
+    for (;;) {
+        const ssize_t count = ::pread(Descriptor(file), data, static_cast<size_t>(size), offset);
+        if (count >= 0)
+            return {count, 0};
+        if (errno != EINTR)
+            return {0, errno};
+    }
+}
+
+int StateOf(const FileHandle& file, FileState& state)
+{
+    struct stat status {};
+    if (::fstat(Descriptor(file), &status) != 0)
+        return errno;
+    state.device = status.st_dev;
+    state.file = status.st_ino;
+    state.size = status.st_size;
+    state.modified = std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
+    state.readOnly = (status.st_mode & S_IWUSR) == 0;
+    return 0;
+}
+
+// POSIX removes by name only: the name is checked to lead to the file
+// found right before it goes.
+int RemoveFound(FoundFile& found)
+{
+    const int folder = Descriptor(found.folder);
+    const QByteArray name = QFile::encodeName(found.name);
+    struct stat atName {};
+    struct stat held {};
+    if (::fstatat(folder, name.constData(), &atName, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (::fstat(Descriptor(found.file), &held) != 0)
+        return errno;
+    if (atName.st_dev != held.st_dev || atName.st_ino != held.st_ino)
+        return ESTALE;
+    if (::unlinkat(folder, name.constData(), 0) != 0)
+        return errno;
+    return ::fsync(folder) == 0 ? 0 : errno;
+}
+
 }  // namespace SystemCalls

@@ -106,7 +106,12 @@ QString Octal(mode_t mode)
 
 class Keeper {
 public:
-    Keeper(int oldFile, int newFile) : old_(oldFile), new_(newFile) {}
+    Keeper(int oldFile, int newFile, OwnerWrite ownerWrite)
+        : old_(oldFile),
+          new_(newFile),
+          ownerWrite_(ownerWrite)
+    {
+    }
 
     std::vector<Unkept> Run()
     {
@@ -115,7 +120,9 @@ public:
             Note(Unkept::Part::Mode, {}, errno);
             return unkept_;
         }
-        wantedMode_ = (before.st_mode & 07777) | S_IWUSR;
+        wantedMode_ = before.st_mode & 07777;
+        if (ownerWrite_ == OwnerWrite::Add)
+            wantedMode_ |= S_IWUSR;
         GiveOwner(before);
         GiveAttributes();
         GiveMode();
@@ -221,8 +228,9 @@ private:
             QByteArray oldValue;
             QByteArray newValue;
             if (ValueOf(old_, name, oldValue) != 0 || ValueOf(new_, name, newValue) != 0
-                || (name == AccessAcl ? WithOwnerWrite(oldValue) != newValue
-                                      : oldValue != newValue))
+                || (name == AccessAcl && ownerWrite_ == OwnerWrite::Add
+                        ? WithOwnerWrite(oldValue) != newValue
+                        : oldValue != newValue))
                 Note(name == SecurityLabel ? Unkept::Part::SecurityLabel : Unkept::Part::Attribute,
                      QString::fromLatin1(name), 0);
         }
@@ -230,6 +238,7 @@ private:
 
     int old_;
     int new_;
+    OwnerWrite ownerWrite_;
     struct stat now_ {};
     mode_t wantedMode_ = 0;
     QByteArrayList oldNames_;
@@ -238,9 +247,9 @@ private:
 
 }  // namespace
 
-std::vector<Unkept> GiveMetadata(int oldFile, int newFile)
+std::vector<Unkept> GiveMetadata(int oldFile, int newFile, OwnerWrite ownerWrite)
 {
-    return Keeper(oldFile, newFile).Run();
+    return Keeper(oldFile, newFile, ownerWrite).Run();
 }
 
 }  // namespace SystemCalls::Posix

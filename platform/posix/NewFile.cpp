@@ -97,16 +97,30 @@ std::vector<Unkept> NewFile::KeepMetadata()
 {
     if (old_.kind != EntryKind::RegularFile)
         return {};
-    return Posix::GiveMetadata(Descriptor(old_.file), Descriptor(file_));
+    return Posix::GiveMetadata(Descriptor(old_.file), Descriptor(file_), Posix::OwnerWrite::Add);
+}
+
+std::vector<Unkept> NewFile::RestoreMetadata(const KeptFile& original)
+{
+    return Posix::GiveMetadata(Descriptor(original.file), Descriptor(file_),
+                               Posix::OwnerWrite::AsItWas);
 }
 
 // fsync, not fdatasync: the mode, owner and attributes just given must be
 // on the disk with the bytes before the new file takes the old one's place.
-ReplaceFailure NewFile::Replace()
+// The old file's data lives on after the rename for as long as a
+// descriptor holds it: the lookup's descriptor is the way back.
+ReplaceFailure NewFile::Replace(KeptFile* keep)
 {
     const int folder = Descriptor(old_.folder);
     if (::fsync(Descriptor(file_)) != 0)
         return {ReplaceStep::Sync, errno};
+    // Neither the link nor the rename below changes what is compared.
+    FileState written;
+    if (StateOf(file_, written) == 0)
+        placed_ = written;
+    if (keep && old_.kind == EntryKind::RegularFile)
+        keep->error = StateOf(old_.file, keep->state);
     while (temporaryName_.isEmpty()) {
         const QByteArray name = TemporaryName(old_.name);
         if (::linkat(AT_FDCWD, ProcPath(Descriptor(file_)).constData(), folder, name.constData(),
@@ -123,6 +137,8 @@ ReplaceFailure NewFile::Replace()
         != 0)
         return {ReplaceStep::Rename, errno};
     replaced_ = true;
+    if (keep && old_.kind == EntryKind::RegularFile && keep->error == 0)
+        keep->file = std::move(old_.file);
     if (::fsync(folder) != 0)
         return {ReplaceStep::SyncFolder, errno};
     return {};

@@ -5,6 +5,7 @@
 #include "platform/qt/GermanFileDetails.h"
 #include "platform/qt/MessageBoxStyle.h"
 #include "platform/qt/QtCommonDialog.h"
+#include "platform/qt/ReportMessageBox.h"
 #include "platform/system/OsVersion.h"
 #include "program/ProgramInfo.h"
 
@@ -67,6 +68,16 @@ int QtDesktopServices::MsgBox(QObject* owner, const QString& text, int style)
     ApplyMessageBoxStyle(box, style);
     box.exec();
     return MessageBoxResult(box);
+}
+
+bool QtDesktopServices::ShowReport(QObject* owner, const ReportBox& report)
+{
+    const QWidget* widget = WidgetOf(owner);
+    QMessageBox box(widget ? widget->window() : nullptr);
+    box.setWindowTitle(AppTitle());
+    const QAbstractButton* extra = SetUpReportBox(box, report);
+    box.exec();
+    return extra && box.clickedButton() == extra;
 }
 
 // The message comes when the failure is known, perhaps after the window

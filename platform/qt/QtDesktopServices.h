@@ -16,6 +16,7 @@ OsVersionRecord KernelReleaseRecord(const QString& release);
 class QtDesktopServices : public DesktopServices {
 public:
     int MsgBox(QObject* owner, const QString& text, int style) override;
+    bool ShowReport(QObject* owner, const ReportBox& report) override;
     void ShellExecuteDocument(QObject* owner, const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;

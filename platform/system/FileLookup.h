@@ -51,4 +51,30 @@ struct ReadResult {
 };
 ReadResult ReadPiece(const FileHandle& file, char* data, std::int64_t size);
 
+// The same from the given offset, for a file read again from its start.
+ReadResult ReadPieceAt(const FileHandle& file, std::int64_t offset, char* data, std::int64_t size);
+
+// What tells one state of an open file from another: the file itself
+// (device and inode, or volume and file index), its size, the time of its
+// last change in the system's own unit, only ever compared, and whether it
+// is marked read-only (no write for its owner, or the read-only attribute).
+struct FileState {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
+    bool readOnly = false;
+
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
+
+// 0, or the system's error number.
+int StateOf(const FileHandle& file, FileState& state);
+
+// Removes the file that a lookup beneath a boundary found, by its name in
+// the folder held open, while that name still leads to the file found; then
+// syncs the folder. 0, or the system's error number (the one for a stale
+// handle when the name leads to another file now).
+int RemoveFound(FoundFile& found);
+
 }  // namespace SystemCalls

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace SystemCalls {
@@ -26,6 +27,18 @@ enum class ReplaceStep { Create, Write, Sync, Close, Rename, SyncFolder };
 
 struct ReplaceFailure {
     ReplaceStep step = ReplaceStep::Create;
+    int error = 0;
+};
+
+// An old file kept readable after a replace put another in its place: the
+// way back to it, for as long as this is held.
+struct KeptFile {
+    // Open for reading while the old file is kept.
+    FileHandle file;
+    // The old file as it was before the replace, its read-only mark included.
+    FileState state;
+    // The system's error number when the old file could not be kept; the
+    // replace went on without it.
     int error = 0;
 };
 
@@ -52,10 +65,21 @@ public:
     // the result; empty when everything was kept.
     std::vector<Unkept> KeepMetadata();
 
+    // The same from a kept original, exactly as it had it: its read-only
+    // mark stays. For putting the original back.
+    std::vector<Unkept> RestoreMetadata(const KeptFile& original);
+
     // Syncs and closes the new file and renames it over the old one, then
     // syncs the folder. A failure before the rename leaves the old file in
-    // place; after a failure of SyncFolder the new file is in place.
-    ReplaceFailure Replace();
+    // place; after a failure of SyncFolder the new file is in place. With
+    // keep, an old file that is replaced stays readable through keep->file
+    // after the rename; where the system cannot keep it, keep->error says
+    // why and the replace goes on.
+    ReplaceFailure Replace(KeptFile* keep = nullptr);
+
+    // After Replace: the new file as it stands in the old one's place, or
+    // nothing where the system cannot tell.
+    const std::optional<FileState>& Placed() const { return placed_; }
 
 private:
     FoundFile& old_;
@@ -63,6 +87,7 @@ private:
     // The new file's name in the folder while it has one.
     QString temporaryName_;
     bool replaced_ = false;
+    std::optional<FileState> placed_;
 };
 
 }  // namespace SystemCalls

@@ -1,5 +1,6 @@
 #include "platform/system/FileLookup.h"
 
+#include "platform/system/SystemErrors.h"
 #include "platform/windows/Win32Path.h"
 
 #include <QDir>
@@ -165,6 +166,63 @@ ReadResult ReadPiece(const FileHandle& file, char* data, std::int64_t size)
     if (!ReadFile(Native(file), data, wanted, &count, nullptr))
         return {0, static_cast<int>(GetLastError())};
     return {count, 0};
+}
+
+ReadResult ReadPieceAt(const FileHandle& file, std::int64_t offset, char* data, std::int64_t size)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD count = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<std::int64_t>(size, 1 << 30));
+    if (!ReadFile(Native(file), data, wanted, &count, &at)) {
+        const DWORD error = GetLastError();
+        return {0, error == ERROR_HANDLE_EOF ? 0 : static_cast<int>(error)};
+    }
+    return {count, 0};
+}
+
+int StateOf(const FileHandle& file, FileState& state)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(Native(file), &information))
+        return static_cast<int>(GetLastError());
+    const auto joined = [](DWORD high, DWORD low) { return std::uint64_t{high} << 32 | low; };
+    state.device = information.dwVolumeSerialNumber;
+    state.file = joined(information.nFileIndexHigh, information.nFileIndexLow);
+    state.size =
+        static_cast<std::int64_t>(joined(information.nFileSizeHigh, information.nFileSizeLow));
+    state.modified = static_cast<std::int64_t>(joined(information.ftLastWriteTime.dwHighDateTime,
+                                                      information.ftLastWriteTime.dwLowDateTime));
+    state.readOnly = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return 0;
+}
+
+// Removed through a handle of its own to the name, once that is known to be
+// the file found; the file goes when the last handle to it closes, so the
+// lookup's handle is closed first.
+int RemoveFound(FoundFile& found)
+{
+    FileHandle named(reinterpret_cast<std::intptr_t>(
+        CreateFileW(Win32Path(found.folderPath + u'\\' + found.name).c_str(), DELETE, ShareAll,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+    if (!named.IsOpen())
+        return static_cast<int>(GetLastError());
+    FileState atName;
+    FileState held;
+    if (const int error = StateOf(named, atName))
+        return error;
+    if (const int error = StateOf(found.file, held))
+        return error;
+    if (atName.device != held.device || atName.file != held.file)
+        return NumberOfKind(ErrorKind::StaleHandle);
+    found.file.Close();
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(Native(named), FileDispositionInfo, &disposition,
+                                    sizeof disposition))
+        return static_cast<int>(GetLastError());
+    return named.Close();
 }
 
 }  // namespace SystemCalls

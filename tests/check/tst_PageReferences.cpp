@@ -158,6 +158,33 @@ private slots:
 
         QCOMPARE(Described(SiteCheck::PageReferences(page, documentPath)), expected);
     }
+
+    // As the page writes it, for the live check, which resolves it itself.
+    void baseHref_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("baseHref");  // null: none
+
+        QTest::newRow("none") << QByteArray("<base target=_blank><img src=a.png>") << QString();
+        QTest::newRow("the first with href, entities resolved")
+            << QByteArray("<BASE target=_top><base HREF=\"/a&amp;b/\"><base href=\"/zwei/\">")
+            << "/a&b/";
+        QTest::newRow("in the body, as browsers take it")
+            << QByteArray("<p>Text</p><base href=\"https://www.example.org/\">")
+            << "https://www.example.org/";
+        QTest::newRow("empty") << QByteArray("<base href=\"\">") << "";
+    }
+
+    void baseHref()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, baseHref);
+
+        const std::optional<QString> base = SiteCheck::BaseHref(page);
+        QCOMPARE(base.has_value(), !baseHref.isNull());
+        if (base)
+            QCOMPARE(*base, baseHref);
+    }
 };
 
 QTEST_GUILESS_MAIN(PageReferencesTest)

@@ -77,6 +77,28 @@ QStringList MessageTexts(const ScriptedDesktop& desktop)
     return texts;
 }
 
+QStringList Headlines(const ScriptedDesktop& desktop)
+{
+    QStringList headlines;
+    for (const ReportBox& report : desktop.reports)
+        headlines.append(report.headline);
+    return headlines;
+}
+
+// A user who, while the report box is open, changes .htaccess in an editor.
+class DesktopWithEditor : public ScriptedDesktop {
+public:
+    QString editedFile;
+    QByteArray editedText;
+
+    bool ShowReport(QObject* owner, const ReportBox& report) override
+    {
+        if (!editedFile.isEmpty() && !PutFile(editedFile, editedText))
+            QTest::qFail("the editor could not save", __FILE__, __LINE__);
+        return ScriptedDesktop::ShowReport(owner, report);
+    }
+};
+
 }  // namespace
 
 class Form1CommandsTest : public QObject {
@@ -92,6 +114,8 @@ private slots:
     void pageBeforeAnyWebRootAsksForTheRootFirst();
     void startFailureKeepsWindowAndSettings_data();
     void startFailureKeepsWindowAndSettings();
+    void startOffersTheWayBackWhileItsBoxIsOpen_data();
+    void startOffersTheWayBackWhileItsBoxIsOpen();
     void helpOpensTheHelpFileOrSaysItIsMissing_data();
     void helpOpensTheHelpFileOrSaysItIsMissing();
     void endEndsTheProgram();
@@ -136,21 +160,23 @@ void Form1CommandsTest::typicalRunFromFirstClickToCompletion()
     QCOMPARE(StateOf(form),
              (WindowState{RootText(root_), PageText(QStringLiteral("fehler/404.htm")), true}));
 
-    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    desktop.ExpectReport(false);
     form.Btn(Form1::StartBtn)->click();
     const QByteArray expected =
         "Options -Indexes\r\nErrorDocument 500 /500.htm\r\nErrorDocument 404 /fehler/404.htm\r\n";
     QCOMPARE(ReadBytes(htaccess), expected);
-    QCOMPARE(
-        desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args,
-        (QStringList{Done, QString::number(MsgBoxStyle::Information), QStringLiteral("Form1")}));
+    QCOMPARE(desktop.CallsOf(QStringLiteral("ShowReport")).value(0).args,
+             (QStringList{Done, QStringLiteral("Form1")}));
+    QCOMPARE(desktop.reports.value(0).lines.value(2),
+             QStringLiteral("Alte 404-Zeilen entfernt: 1"));
 
     // The settings stay, so "&Start" works again at once and changes nothing more.
     QVERIFY(form.Btn(Form1::StartBtn)->isEnabled());
-    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    desktop.ExpectReport(false);
     form.Btn(Form1::StartBtn)->click();
     QCOMPARE(ReadBytes(htaccess), expected);
-    QCOMPARE(MessageTexts(desktop), (QStringList{Done, Done}));
+    QCOMPARE(Headlines(desktop), (QStringList{Done, Done}));
+    QVERIFY(desktop.CallsOf(QStringLiteral("MsgBox")).isEmpty());
     QVERIFY(desktop.AllAnswersUsed());
     QVERIFY(!desktop.ended);
 }
@@ -364,12 +390,85 @@ void Form1CommandsTest::startFailureKeepsWindowAndSettings()
         break;
     }
 
-    desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    desktop.ExpectReport(false);
     form.Btn(Form1::StartBtn)->click();
-    QCOMPARE(MessageTexts(desktop).value(1), Done);
+    QCOMPARE(Headlines(desktop), QStringList{Done});
     const QByteArray kept = oldText.isEmpty() ? QByteArray() : QByteArray("Options -Indexes\r\n");
     QCOMPARE(ReadBytes(htaccess), kept + "ErrorDocument 404 /fehler/404.htm\r\n");
     QVERIFY(desktop.AllAnswersUsed());
+}
+
+// "Rückgängig machen" in the report box: the old file comes back, or the new
+// one goes where there was none, and a message says so; after a change by
+// someone else nothing is put back and the error says why. OK keeps the
+// new file.
+void Form1CommandsTest::startOffersTheWayBackWhileItsBoxIsOpen_data()
+{
+    QTest::addColumn<QByteArray>("oldText");  // null: no old file
+    QTest::addColumn<bool>("edited");         // saved by someone while the box is open
+    QTest::addColumn<bool>("undo");
+    QTest::addColumn<QString>("message");  // after the box: "" for none
+
+    const QByteArray oldText("Options -Indexes\nErrorDocument 404 /alt.htm");
+    const QString htaccess = QStringLiteral("<root>") + QDir::separator() + ".htaccess";
+    QTest::newRow("OK keeps the new file") << oldText << false << false << "";
+    QTest::newRow("the old file comes back") << oldText << false << true
+                                             << "Rückgängig gemacht: Die alte Datei „" + htaccess
+            + "“ ist wieder da, Byte für Byte wie vorher.";
+    QTest::newRow("the new file goes") << QByteArray() << false << true
+                                       << "Rückgängig gemacht: Die Datei „" + htaccess
+            + "“ ist wieder entfernt; vorher gab es sie nicht.";
+    QTest::newRow("not after a change by someone else")
+        << oldText << true << true
+        << "Die Datei „" + htaccess
+            + "“ wurde nicht zurückgesetzt: Sie ist inzwischen 67 statt 53 Bytes groß. "
+              "Seitenlotse setzt sie nur zurück, solange sie genau so ist, wie Seitenlotse sie geschrieben "
+              "hat, damit keine spätere Änderung verloren geht. Sie bleibt, wie sie jetzt ist.";
+}
+
+void Form1CommandsTest::startOffersTheWayBackWhileItsBoxIsOpen()
+{
+    QFETCH(QByteArray, oldText);
+    QFETCH(bool, edited);
+    QFETCH(bool, undo);
+    QFETCH(QString, message);
+
+    const QString htaccess = root_ + QStringLiteral("/.htaccess");
+    if (!oldText.isNull())
+        QVERIFY(PutFile(htaccess, oldText));
+    const QByteArray newText =
+        (oldText.isNull() ? QByteArray() : QByteArray("Options -Indexes\r\n"))
+        + "ErrorDocument 404 /fehler/404.htm\r\n";
+    const QByteArray editedText = newText + "# bearbeitet\r\n";
+    DesktopWithEditor desktop;
+    if (edited) {
+        desktop.editedFile = htaccess;
+        desktop.editedText = editedText;
+    }
+    Form1 form(desktop);
+    form.show();
+    ChooseRootAndPage(form, desktop, root_, QStringLiteral("fehler/404.htm"));
+
+    desktop.ExpectReport(undo);
+    if (!message.isEmpty())
+        desktop.ExpectMsgBox(MsgBoxResult::Ok);
+    form.Btn(Form1::StartBtn)->click();
+
+    QVERIFY(desktop.AllAnswersUsed());
+    QCOMPARE(desktop.reports.value(0).extraButton, QStringLiteral("&Rückgängig machen"));
+    message.replace(QStringLiteral("<root>"), QDir::toNativeSeparators(root_));
+    QCOMPARE(MessageTexts(desktop), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(desktop.CallsOf(QStringLiteral("MsgBox")).value(0).args.value(1),
+                 QString::number(edited ? MsgBoxStyle::Critical : MsgBoxStyle::Information));
+    const QByteArray expected = edited ? editedText : !undo ? newText : oldText;  // null: none
+    QCOMPARE(QFile::exists(htaccess), !expected.isNull());
+    if (!expected.isNull())
+        QCOMPARE(ReadBytes(htaccess), expected);
+    // Nothing is left beside it.
+    const QStringList entries =
+        expected.isNull() ? QStringList{"fehler"} : QStringList{".htaccess", "fehler"};
+    QCOMPARE(EntriesOf(root_), entries);
 }
 
 void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing_data()

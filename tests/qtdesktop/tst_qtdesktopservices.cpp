@@ -1,6 +1,7 @@
 #include "platform/qt/QtDesktopServices.h"
 #include "program/ProgramInfo.h"
 #include "tests/support/FixtureFiles.h"
+#include "tests/support/WhenModal.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,25 +21,6 @@
 #include <functional>
 
 namespace {
-
-// Runs act on the modal dialog as soon as it is up, from the event loop
-// that the dialog's exec() runs. A dialog that act leaves open (a failed
-// check returns early) is cancelled, so that the test goes on.
-void WhenModal(std::function<void(QWidget*)> act)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            act(modal);
-            if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
-                dialog->reject();
-        }
-    });
-    poll->start();
-}
 
 QStringList ButtonTexts(const QMessageBox& box)
 {
@@ -136,6 +118,10 @@ private slots:
     void documentThatDoesNotOpenIsTold();
     void documentThatOpensShowsNothing();
 #endif
+    void reportBox_data();
+    void reportBox();
+    void reportBoxShortensALongPath_data();
+    void reportBoxShortensALongPath();
     void folderBrowser();
     void fileOpenDialogShowsItsSettings();
     void fileOpenDialogStaysInsideTheSite();
@@ -357,6 +343,156 @@ void QtDesktopServicesTest::documentThatOpensShowsNothing()
 }
 
 #endif
+// The report box: its lines under the headline, its details behind Qt's
+// button, OK as the default and Escape's, the extra button by its own key.
+void QtDesktopServicesTest::reportBox_data()
+{
+    QTest::addColumn<ReportBox::Icon>("icon");
+    QTest::addColumn<QString>("extraButton");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<bool>("extraPressed");
+
+    const QString undo = QStringLiteral("&Rückgängig machen");
+    const QString details = QStringLiteral("Zeile 2: ErrorDocument 404 /alt.htm");
+    QTest::newRow("Enter gives OK") << ReportBox::Icon::Information << undo << details
+                                    << QKeyCombination(Qt::Key_Return) << false;
+    QTest::newRow("Escape gives OK") << ReportBox::Icon::Information << undo << details
+                                     << QKeyCombination(Qt::Key_Escape) << false;
+    QTest::newRow("Alt+R presses the extra button")
+        << ReportBox::Icon::Information << undo << QString()
+        << QKeyCombination(Qt::AltModifier, Qt::Key_R) << true;
+    QTest::newRow("warning, OK alone") << ReportBox::Icon::Warning << QString() << QString()
+                                       << QKeyCombination(Qt::Key_Escape) << false;
+}
+
+void QtDesktopServicesTest::reportBox()
+{
+    QFETCH(ReportBox::Icon, icon);
+    QFETCH(QString, extraButton);
+    QFETCH(QString, details);
+    QFETCH(QKeyCombination, key);
+    QFETCH(bool, extraPressed);
+#ifdef Q_OS_WIN
+    if (extraPressed)
+        QSKIP("Under Wine an access key reaches a message box's button late or not at all.");
+#endif
+
+    ReportBox report;
+    report.icon = icon;
+    report.headline = QStringLiteral("Fertig: Alle Eintragungen abgeschlossen.");
+    report.pathLabel = QStringLiteral("Datei:");
+    report.path = QStringLiteral("/srv/www/<b>site</b>/.htaccess");
+    report.lines = QStringList{QStringLiteral("Erste Zeile"), QStringLiteral("Zweite Zeile")};
+    report.details = details;
+    report.extraButton = extraButton;
+
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QString shownDetails;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+    QString toolTip;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QVERIFY(box->textFormat() == Qt::PlainText);
+        shownIcon = box->icon();
+        title = box->windowTitle();
+        text = box->text();
+        shownDetails = box->detailedText();
+        for (const QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(const_cast<QAbstractButton*>(button)) != QMessageBox::ActionRole
+                || button->text() == extraButton)
+                buttons.append(button->text());
+        }
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        escapeButton = box->escapeButton() ? box->escapeButton()->text() : QString();
+        toolTip = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->toolTip();
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+        // A button's access key shows the press before it clicks.
+        QTRY_VERIFY(!box->isVisible());
+    });
+    const bool pressed = desktop_.ShowReport(nullptr, report);
+
+    QCOMPARE(shownIcon,
+             icon == ReportBox::Icon::Warning ? QMessageBox::Warning : QMessageBox::Information);
+    QCOMPARE(title, QStringLiteral("Seitenlotse"));
+    QCOMPARE(text,
+             QStringLiteral("Fertig: Alle Eintragungen abgeschlossen.\n\n"
+                            "Datei: /srv/www/<b>site</b>/.htaccess\n"
+                            "Erste Zeile\nZweite Zeile"));
+    QCOMPARE(toolTip, QString());
+    QCOMPARE(shownDetails, details);
+    const QStringList expectedButtons =
+        extraButton.isEmpty() ? QStringList{"OK"} : QStringList{"OK", extraButton};
+    QCOMPARE(buttons, expectedButtons);
+    QCOMPARE(defaultButton, QStringLiteral("OK"));
+    QCOMPARE(escapeButton, QStringLiteral("OK"));
+    QCOMPARE(pressed, extraPressed);
+}
+
+// A long path is shortened in its middle, so that the box stays small;
+// its tooltip and the name a screen reader reads give it in full.
+void QtDesktopServicesTest::reportBoxShortensALongPath_data()
+{
+    QTest::addColumn<qreal>("pointSize");
+
+    QTest::newRow("9 pt") << 9.0;
+    QTest::newRow("13 pt") << 13.0;
+}
+
+void QtDesktopServicesTest::reportBoxShortensALongPath()
+{
+    QFETCH(qreal, pointSize);
+
+    const QFont font = QApplication::font();
+    QFont larger = font;
+    larger.setPointSizeF(pointSize);
+    QApplication::setFont(larger);
+    ReportBox report;
+    report.headline = QStringLiteral("Fertig: Alle Eintragungen abgeschlossen.");
+    report.pathLabel = QStringLiteral("Datei:");
+    for (int folder = 0; folder < 12; ++folder)
+        report.path += QStringLiteral("/Ordner-mit-langem-Namen-%1").arg(folder);
+    report.path += QStringLiteral("/.htaccess");
+    report.lines = QStringList{QStringLiteral("Alte 404-Zeilen entfernt: keine")};
+
+    QStringList lines;
+    QString toolTip;
+    QString accessibleName;
+    int labelWidth = 0;
+    int pathLineWidth = 0;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        lines = box->text().split(u'\n');
+        toolTip = label->toolTip();
+        accessibleName = label->accessibleName();
+        labelWidth = label->contentsRect().width();
+        pathLineWidth = label->fontMetrics().horizontalAdvance(lines.value(2));
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    desktop_.ShowReport(nullptr, report);
+    QApplication::setFont(font);
+
+    const QString fullText = QStringLiteral("Fertig: Alle Eintragungen abgeschlossen.\n\nDatei: ")
+        + report.path + QStringLiteral("\nAlte 404-Zeilen entfernt: keine");
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[2].startsWith(QStringLiteral("Datei: /Ordner-mit"))
+                 && lines[2].contains(QChar(0x2026))
+                 && lines[2].endsWith(QStringLiteral("-11/.htaccess")),
+             qPrintable(lines[2]));
+    // One line in the box as it is laid out.
+    QVERIFY2(pathLineWidth <= labelWidth,
+             qPrintable(QStringLiteral("%1 > %2").arg(pathLineWidth).arg(labelWidth)));
+    QCOMPARE(toolTip, fullText);
+    QCOMPARE(accessibleName, fullText);
+}
 
 void QtDesktopServicesTest::folderBrowser()
 {

@@ -6,7 +6,8 @@ namespace {
 
 QString PromptName(int prompt)
 {
-    static const char* const names[] = {"message box", "folder browser", "file-open dialog"};
+    static const char* const names[] = {"message box", "folder browser", "file-open dialog",
+                                        "report box"};
     return QString::fromLatin1(names[prompt]);
 }
 
@@ -80,6 +81,11 @@ void ScriptedDesktop::ExpectMsgBox(int answer)
     script_.push_back({Prompt::MsgBox, answer, false, QString()});
 }
 
+void ScriptedDesktop::ExpectReport(bool pressExtra)
+{
+    script_.push_back({Prompt::Report, 0, !pressExtra, QString()});
+}
+
 void ScriptedDesktop::ExpectFolder(std::optional<QString> answer)
 {
     script_.push_back({Prompt::Folder, 0, !answer, answer.value_or(QString())});
@@ -129,6 +135,15 @@ int ScriptedDesktop::MsgBox(QObject* owner, const QString& text, int style)
            {text, QString::number(style), owner ? owner->objectName() : QString()});
     const auto answer = TakeAnswer(Prompt::MsgBox, text);
     return answer ? answer->button : MsgBoxResult::No;
+}
+
+bool ScriptedDesktop::ShowReport(QObject* owner, const ReportBox& report)
+{
+    Record(QStringLiteral("ShowReport"),
+           {report.headline, owner ? owner->objectName() : QString()});
+    reports.append(report);
+    const auto answer = TakeAnswer(Prompt::Report, report.headline);
+    return answer && !answer->cancels;
 }
 
 void ScriptedDesktop::ShellExecuteDocument(QObject* owner, const QString& document)

@@ -31,6 +31,7 @@ public:
 
     // Script the next prompt's answer; prompts must come in scripted order.
     void ExpectMsgBox(int answer);
+    void ExpectReport(bool pressExtra);                  // false: OK
     void ExpectFolder(std::optional<QString> answer);    // nullopt: cancel
     void ExpectFileOpen(std::optional<QString> answer);  // nullopt: cancel
     bool AllAnswersUsed() const { return script_.empty(); }
@@ -43,6 +44,8 @@ public:
     QList<Call> CallsOf(const QString& kind) const;
 
     QList<Call> calls;
+    // Every report box shown, in order; its call gives its headline and owner.
+    QList<ReportBox> reports;
 
     // System facts the services report; tests change them freely.
     QString appPath = QStringLiteral("/opt/seitenlotse");
@@ -59,6 +62,7 @@ public:
     bool ended = false;
 
     int MsgBox(QObject* owner, const QString& text, int style) override;
+    bool ShowReport(QObject* owner, const ReportBox& report) override;
     void ShellExecuteDocument(QObject* owner, const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
@@ -82,11 +86,11 @@ public:
 private:
     friend class ScriptedCommonDialog;
 
-    enum class Prompt { MsgBox, Folder, FileOpen };
+    enum class Prompt { MsgBox, Folder, FileOpen, Report };
     struct Answer {
         Prompt prompt;
         int button = 0;
-        bool cancels = false;  // folder browser or file-open dialog cancelled
+        bool cancels = false;  // folder browser or file-open dialog cancelled; report: OK
         QString text;
     };
 

@@ -74,12 +74,6 @@ FileState StateOf(const QString& path)
             AttributeOf(path, "system.posix_acl_access")};
 }
 
-QStringList EntriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 bool Run(const QString& program, const QStringList& arguments)
 {
     QProcess process;

@@ -115,12 +115,6 @@ bool Unchanged(const OutsideFile& file)
         && status.st_mode == file.mode && ReadBytes(file.path) == file.bytes;
 }
 
-QStringList EntriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 // Puts the outside folder back as it was, to count further runs against
 // it: the same names, bytes and modes, and the files recorded afresh where
 // the run replaced one.

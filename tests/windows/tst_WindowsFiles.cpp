@@ -1,4 +1,5 @@
 #include "core/HtaccessFile.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/FixtureFiles.h"
 #include "util/WholeFile.h"
 
@@ -32,12 +33,6 @@ void SetAttributes(const QString& path, DWORD attributes)
 {
     QVERIFY2(SetFileAttributesW(Win32(path).c_str(), attributes),
              qPrintable(qt_error_string(static_cast<int>(GetLastError()))));
-}
-
-QStringList EntriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                  | QDir::NoDotAndDotDot);
 }
 
 }  // namespace
@@ -263,6 +258,86 @@ private slots:
         QVERIFY(AttributesOf(htaccess) & FILE_ATTRIBUTE_REPARSE_POINT);
         QVERIFY(ReadBytes(target).contains("ErrorDocument 404 /404.htm"));
         QCOMPARE(AttributesOf(target) & FILE_ATTRIBUTE_READONLY, DWORD(0));
+    }
+
+    // Windows keeps no data of a file renamed over, so while the way back
+    // is open the old file has a second name beside the new one (a hard
+    // link), which goes with the way back. Undo puts the old bytes and the
+    // read-only mark back, also beyond MAX_PATH; where there was no file,
+    // it removes the new one; after a change by someone else it refuses.
+    void wayBack_data()
+    {
+        QTest::addColumn<bool>("oldFile");
+        QTest::addColumn<DWORD>("mark");
+        QTest::addColumn<bool>("longPath");
+        QTest::addColumn<QString>("step");  // "undo", "changed, undo", "close"
+
+        QTest::newRow("read-only file back")
+            << true << DWORD(FILE_ATTRIBUTE_READONLY) << false << "undo";
+        QTest::newRow("read-only file back beyond MAX_PATH")
+            << true << DWORD(FILE_ATTRIBUTE_READONLY) << true << "undo";
+        QTest::newRow("plain file back")
+            << true << DWORD(FILE_ATTRIBUTE_ARCHIVE) << false << "undo";
+        QTest::newRow("new file removed") << false << DWORD(0) << false << "undo";
+        QTest::newRow("new file removed beyond MAX_PATH") << false << DWORD(0) << true << "undo";
+        QTest::newRow("refused after a change")
+            << true << DWORD(FILE_ATTRIBUTE_ARCHIVE) << false << "changed, undo";
+        QTest::newRow("closed without undo")
+            << true << DWORD(FILE_ATTRIBUTE_READONLY) << false << "close";
+    }
+
+    void wayBack()
+    {
+        QFETCH(bool, oldFile);
+        QFETCH(DWORD, mark);
+        QFETCH(bool, longPath);
+        QFETCH(QString, step);
+
+        if (longPath)
+            MoveRootBeyondMaxPath();
+        const QString htaccess = root_ + ".htaccess";
+        if (oldFile) {
+            QVERIFY(PutFile(htaccess, OldText));
+            SetAttributes(htaccess, mark);
+        }
+        QVERIFY(PutFile(root_ + "404.htm", "Fehlerseite"));
+        const QByteArray changed = "# bearbeitet\r\n";
+        QByteArray newText;
+        {
+            HtaccessWrite written = WriteHtaccessUndoable(root_, QStringLiteral("\\404.htm"));
+            QVERIFY2(written.undo.Offered(), qPrintable(written.undo.WhyNotOffered()));
+            QCOMPARE(written.change.readOnlyMarkLifted, (mark & FILE_ATTRIBUTE_READONLY) != 0);
+            newText = ReadBytes(htaccess);
+            QVERIFY(newText.endsWith("ErrorDocument 404 /404.htm\r\n"));
+            QCOMPARE(AttributesOf(htaccess) & FILE_ATTRIBUTE_READONLY, DWORD(0));
+            const QStringList kept = QDir(root_).entryList(
+                {".htaccess.alt-*"}, QDir::Files | QDir::Hidden | QDir::System);
+            QCOMPARE(kept.size(), oldFile ? 1 : 0);
+            if (step == "changed, undo") {
+                QVERIFY(PutFile(htaccess, newText + changed));
+                const Refusal refusal = ExpectError<Refusal>([&] { written.undo.Undo(); });
+                QVERIFY2(refusal.Description().contains("wurde nicht zurückgesetzt"),
+                         qPrintable(refusal.Description()));
+            } else if (step == "undo") {
+                written.undo.Undo();
+            }
+        }
+
+        const QStringList entries{".htaccess", "404.htm"};
+        if (step == "close") {
+            QCOMPARE(ReadBytes(htaccess), newText);
+        } else if (step == "changed, undo") {
+            QCOMPARE(ReadBytes(htaccess), newText + changed);
+        } else if (oldFile) {
+            QCOMPARE(ReadBytes(htaccess), OldText);
+            QCOMPARE(AttributesOf(htaccess) & FILE_ATTRIBUTE_READONLY,
+                     mark & FILE_ATTRIBUTE_READONLY);
+        } else {
+            QVERIFY(!QFile::exists(htaccess));
+            QCOMPARE(EntriesOf(root_), QStringList{"404.htm"});
+            return;
+        }
+        QCOMPARE(EntriesOf(root_), entries);
     }
 };
 

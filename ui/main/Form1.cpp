@@ -1,6 +1,5 @@
 #include "ui/main/Form1.h"
 
-#include "core/HtaccessFile.h"
 #include "platform/api/DesktopServices.h"
 #include "ui/AccessibleControls.h"
 #include "ui/MakerLogo.h"
@@ -9,6 +8,7 @@
 #include "ui/about/InfoForm.h"
 #include "ui/main/Module1.h"
 #include "ui/main/PathLabel.h"
+#include "ui/main/StartCommand.h"
 #include "util/CommandBoundary.h"
 #include "util/DocumentLauncher.h"
 #include "util/WindowPlacement.h"
@@ -218,11 +218,10 @@ void Form1::Image1Click()
 }
 
 // A file that cannot be read or written, or a refused rewrite, ends at the
-// boundary with its message; the completion message then does not follow.
+// boundary with its message; the report of what changed then does not follow.
 void Form1::RunHtaccessRewrite()
 {
-    WriteHtaccess(settings_.LocalWebRoot(), settings_.Users404PageText());
-    desktop_.MsgBox(this, tr("Fertig: Alle Eintragungen abgeschlossen."), MsgBoxStyle::Information);
+    RunStartCommand(desktop_, this, settings_);
 }
 
 // One about dialog for the whole program, without an owner and not modal;
