@@ -3,6 +3,7 @@
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/system/FileSizeSignal.h"
 #include "program/ProgramInfo.h"
+#include "ui/AccessibleControls.h"
 #include "ui/main/AccessibleMainWindow.h"
 #include "ui/main/Form1.h"
 #include "util/QtGermanTexts.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[])
     QTranslator qtTexts;
     QUASTSAMMLUNG::InstallQtGermanTexts(qtTexts);
 
+    InstallAccessibleControls();
     InstallAccessibleMainWindow();
     QtDesktopServices desktop;
     Form1 form1(desktop);

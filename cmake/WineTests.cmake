@@ -14,14 +14,18 @@ foreach(dir IN LISTS SEITENLOTSE_WINDOWS_DLL_DIRS)
     seitenlotse_windows_path(native "${dir}")
     string(APPEND SEITENLOTSE_WINE_PATH "${native};")
 endforeach()
-# Offscreen takes the first family of its font folder when the asked-for one
-# is missing; a folder of DejaVu Sans alone gives the tests the same sans-serif
-# face as on Linux, whatever else of DejaVu the machine has.
+# Offscreen takes the first family of its font folder, by name, when the
+# asked-for one is missing: of DejaVu Sans and DejaVu Serif, the windows are
+# tried in both, Sans comes first, so that the tests get the same sans-serif
+# face as on Linux, whatever else of DejaVu the machine has. (A face whose
+# name sorts before it, such as C059, would become every test's face.)
 set(wine_fonts "${CMAKE_BINARY_DIR}/wine-fonts")
-file(GLOB sans_faces /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-     /usr/share/fonts/truetype/dejavu/DejaVuSans-*.ttf)
+file(GLOB faces /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+     /usr/share/fonts/truetype/dejavu/DejaVuSans-*.ttf
+     /usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
+     /usr/share/fonts/truetype/dejavu/DejaVuSerif-*.ttf)
 file(REMOVE_RECURSE "${wine_fonts}")
-file(COPY ${sans_faces} DESTINATION "${wine_fonts}")
+file(COPY ${faces} DESTINATION "${wine_fonts}")
 seitenlotse_windows_path(SEITENLOTSE_WINE_FONTDIR "${wine_fonts}")
 set(SEITENLOTSE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 

@@ -8,6 +8,8 @@ packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
     qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
+    # a serif with tall lines, as Wine puts in Arial's place, for the tests
+    fonts-urw-base35
     apache2 qt6-translations-l10n
     libattr1-dev libacl1-dev pkg-config libxml2-dev
     # a file system without O_TMPFILE for the tests: FAT through FUSE

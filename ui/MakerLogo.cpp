@@ -1,18 +1,14 @@
 #include "ui/MakerLogo.h"
 
-#include "ui/FittedPicture.h"
-
 #include <QMouseEvent>
 
-MakerLogo::MakerLogo(const QString& svgFile, const QRect& place, QWidget* parent) : QLabel(parent)
+MakerLogo::MakerLogo(const QString& svgFile, QWidget* parent) : PictureLabel(svgFile, parent)
 {
     setObjectName(QStringLiteral("Image1"));
-    setGeometry(place);
-    setPixmap(FittedPicture(svgFile, size(), devicePixelRatioF()));
     setToolTip(
         tr("Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme "
            "kennenzulernen ..."));
-    setAccessibleName(tr("Zeltwerk-Logo"));
+    setAccessibleName(tr("Startseite von Zeltwerk öffnen"));
     setCursor(QCursor(QPixmap(QStringLiteral(":/pictures/logo-cursor.png")), 1, 1));
 }
 

@@ -2,13 +2,28 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
 
 TwipsLayout::TwipsLayout(const QFont& font)
-    : scale_(std::max(qreal(1), QFontInfo(font).pointSizeF() / ReferencePointSize))
+    : scale_(std::max({qreal(1), QFontInfo(font).pointSizeF() / ReferencePointSize,
+                       qreal(QFontMetrics(font).lineSpacing()) / ReferenceLineSpacing}))
 {
+}
+
+TwipsLayout TwipsLayout::Fitting(const QFont& font,
+                                 const std::function<bool(const TwipsLayout&)>& placeAndFit)
+{
+    // Steps of 2 % up to twice the size: a text that fits nowhere leaves the
+    // window at the last step rather than growing it without end.
+    constexpr qreal Step = 1.02;
+    constexpr int Steps = 35;
+    TwipsLayout layout(font);
+    for (int step = 0; !placeAndFit(layout) && step < Steps; ++step)
+        layout = TwipsLayout(layout.scale_ * Step);
+    return layout;
 }
 
 int TwipsLayout::Pixels(int twips) const

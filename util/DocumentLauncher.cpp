@@ -25,9 +25,9 @@ QString FindHelpFile(DesktopServices& desktop)
 
 }  // namespace
 
-void ShellOpen(DesktopServices& desktop, const QString& document)
+void ShellOpen(DesktopServices& desktop, QObject* owner, const QString& document)
 {
-    desktop.ShellExecuteDocument(document);
+    desktop.ShellExecuteDocument(owner, document);
 }
 
 void ShowHtmlHelp(DesktopServices& desktop, QObject* owner)
@@ -41,12 +41,12 @@ void ShowHtmlHelp(DesktopServices& desktop, QObject* owner)
             MsgBoxStyle::Information);
         return;
     }
-    ShellOpen(desktop, helpFile);
+    ShellOpen(desktop, owner, helpFile);
 }
 
-void OpenMakerHomePage(DesktopServices& desktop)
+void OpenMakerHomePage(DesktopServices& desktop, QObject* owner)
 {
-    ShellOpen(desktop, MakerInfo::HomePage);
+    ShellOpen(desktop, owner, MakerInfo::HomePage);
 }
 
 QString GetAppDir(DesktopServices& desktop)

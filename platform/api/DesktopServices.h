@@ -123,9 +123,10 @@ public:
     virtual bool ShowReport(QObject* owner, const ReportBox& report) = 0;
 
     // Hands a document, web address or mailto: link to the user's default
-    // program, which opens it in a normal window. Does not wait and reports
-    // nothing.
-    virtual void ShellExecuteDocument(const QString& document) = 0;
+    // program, which opens it in a normal window, and does not wait. When
+    // nothing can open it, a message box over the window that asked (owner)
+    // names the document and what is missing, as soon as that is known.
+    virtual void ShellExecuteDocument(QObject* owner, const QString& document) = 0;
 
     // Modal folder browser. nullopt when cancelled; an empty text when the
     // confirmed item has no file-system path.

@@ -1,5 +1,6 @@
 #include "platform/qt/QtCommonDialog.h"
 
+#include "platform/qt/GermanFileDetails.h"
 #include "platform/qt/NameFilters.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ void QtCommonDialog::ShowOpen()
 void QtCommonDialog::Prepare(QFileDialog& dialog) const
 {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    ShowGermanFileDetails(dialog);
     // Of the flags only this one has a counterpart in QFileDialog.
     dialog.setFileMode((flags_ & CommonDialogFlag::FileMustExist) ? QFileDialog::ExistingFile
                                                                   : QFileDialog::AnyFile);

@@ -1,18 +1,19 @@
 #include "platform/qt/QtDesktopServices.h"
 
+#include "platform/qt/DocumentOpener.h"
 #include "platform/qt/FrameWatcher.h"
+#include "platform/qt/GermanFileDetails.h"
 #include "platform/qt/MessageBoxStyle.h"
 #include "platform/qt/QtCommonDialog.h"
 #include "platform/qt/QtProgressDialog.h"
 #include "platform/qt/ReportMessageBox.h"
-#include "platform/qt/ShellTarget.h"
 #include "platform/system/OsVersion.h"
 #include "program/ProgramInfo.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -80,11 +81,14 @@ bool QtDesktopServices::ShowReport(QObject* owner, const ReportBox& report)
     return extra && box.clickedButton() == extra;
 }
 
-// Qt opens every document in a normal window of its default program and
-// does not wait.
-void QtDesktopServices::ShellExecuteDocument(const QString& document)
+// The message comes when the failure is known, perhaps after the window
+// that asked was closed: then it stands alone.
+void QtDesktopServices::ShellExecuteDocument(QObject* owner, const QString& document)
 {
-    QDesktopServices::openUrl(ShellTargetUrl(document));
+    OpenDocument(document,
+                 [this, asking = QPointer<QObject>(owner), document](const OpenFailure& failure) {
+                     MsgBox(asking, OpenFailureText(document, failure), MsgBoxStyle::Critical);
+                 });
 }
 
 std::optional<QString> QtDesktopServices::BrowseForFolder(QObject* owner, const QString& prompt)
@@ -92,6 +96,7 @@ std::optional<QString> QtDesktopServices::BrowseForFolder(QObject* owner, const 
     QFileDialog dialog(WidgetOf(owner), prompt, BrowseStartFolder());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    ShowGermanFileDetails(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().value(0));

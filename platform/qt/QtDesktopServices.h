@@ -12,12 +12,13 @@ class QWidget;
 OsVersionRecord KernelReleaseRecord(const QString& release);
 
 // The desktop services on Qt: QMessageBox, QFileDialog, QProgressDialog,
-// QDesktopServices, QScreen and QCoreApplication. Windows are the QWidgets passed as QObject*.
+// xdg-open or QDesktopServices, QScreen and QCoreApplication. Windows are the
+// QWidgets passed as QObject*.
 class QtDesktopServices : public DesktopServices {
 public:
     int MsgBox(QObject* owner, const QString& text, int style) override;
     bool ShowReport(QObject* owner, const ReportBox& report) override;
-    void ShellExecuteDocument(const QString& document) override;
+    void ShellExecuteDocument(QObject* owner, const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
     std::unique_ptr<ProgressDialog> CreateProgressDialog(QObject* owner, const QString& label,

@@ -1,7 +1,9 @@
 #include "tests/support/ApplicationFont.h"
+#include "tests/support/Geometries.h"
 #include "tests/support/PictureFit.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TextFit.h"
+#include "ui/AccessibleControls.h"
 #include "ui/about/InfoForm.h"
 
 #include <QAbstractButton>
@@ -49,6 +51,34 @@ QString LastShellDocument(const ScriptedDesktop& desktop)
     return calls.isEmpty() ? QString() : calls.last().args.value(0);
 }
 
+// The dialog from top to bottom: the about text, the rule, the row of
+// buttons, each below the one before and all inside the window. What is out
+// of place; empty when nothing is.
+QStringList StackingProblems(const InfoForm& form)
+{
+    QStringList problems;
+    const auto* text = form.findChild<const QLabel*>(QStringLiteral("Label"));
+    const auto* rule = form.findChild<const QFrame*>(QStringLiteral("Line1"));
+    if (!text || !rule)
+        return {QStringLiteral("Text oder Linie fehlt")};
+    const auto describe = [&problems](const QWidget* upper, const QWidget* lower) {
+        if (upper->geometry().bottom() >= lower->geometry().top())
+            problems.append(QStringLiteral("%1 (unten %2) reicht in %3 (oben %4)")
+                                .arg(upper->objectName())
+                                .arg(upper->geometry().bottom())
+                                .arg(lower->objectName())
+                                .arg(lower->geometry().top()));
+    };
+    describe(text, rule);
+    for (int index = 0; index < 5; ++index) {
+        const QWidget* button = form.Btn(index);
+        describe(rule, button);
+        if (!form.rect().contains(button->geometry()))
+            problems.append(QStringLiteral("Btn(%1) ragt aus dem Fenster").arg(index));
+    }
+    return problems;
+}
+
 QStringList PlacementCalls(const ScriptedDesktop& desktop)
 {
     QStringList kinds;
@@ -65,6 +95,7 @@ class TestInfoForm : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup();
 
     void window();
@@ -72,6 +103,9 @@ private slots:
     void referenceFontKeepsTheDrawnGeometry();
     void everyTextFitsItsControl_data();
     void everyTextFitsItsControl();
+    void aboutTextFitsInTheFaceStandingInForArial_data();
+    void aboutTextFitsInTheFaceStandingInForArial();
+    void followsAFontChange();
     void aboutTextGrowsWithTheWindow();
     void logoFillsItsBoxUndistorted_data();
     void logoFillsItsBoxUndistorted();
@@ -93,7 +127,14 @@ private slots:
     void closingUnloads_data();
     void closingUnloads();
     void screenReadersMeetADialog();
+    void screenReadersMeetASeparatorAndALinkToPress();
 };
+
+// As the program does in main().
+void TestInfoForm::initTestCase()
+{
+    InstallAccessibleControls();
+}
 
 void TestInfoForm::cleanup()
 {
@@ -164,13 +205,14 @@ void TestInfoForm::referenceFontKeepsTheDrawnGeometry()
 
 void TestInfoForm::everyTextFitsItsControl_data()
 {
-    AddDesktopFontSizes();
+    AddDesktopFonts();
 }
 
 void TestInfoForm::everyTextFitsItsControl()
 {
+    QFETCH(QString, family);
     QFETCH(qreal, points);
-    ApplicationFont font(points);
+    ApplicationFont font(points, family);
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -180,7 +222,70 @@ void TestInfoForm::everyTextFitsItsControl()
     QCOMPARE(fits.size(), 6);
     const QStringList cut = CutTexts(fits);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QCOMPARE(StackingProblems(*form), QStringList());
     LogTightest(*form, fits);
+}
+
+void TestInfoForm::aboutTextFitsInTheFaceStandingInForArial_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<qreal>("points");
+    for (const QString& family : {SerifFace, TallLinesFace}) {
+        for (qreal points : {ReferencePoints, 13.0})
+            QTest::addRow("%s, %g pt", qPrintable(family), points) << family << points;
+    }
+}
+
+// A system without Arial draws the about text in another face, and the
+// buttons too where it has not the desktop's (Wine: a serif with taller
+// lines). The text takes the height its lines need, the dialog grows with
+// it, and nothing runs into the rule below.
+void TestInfoForm::aboutTextFitsInTheFaceStandingInForArial()
+{
+    QFETCH(QString, family);
+    QFETCH(qreal, points);
+#ifdef Q_OS_WIN
+    if (family == TallLinesFace)
+        QSKIP(
+            "Wine's offscreen font folder holds DejaVu alone: C059 would become every test's "
+            "face there, as its name sorts first.");
+#endif
+    if (!FaceInstalled(family))
+        return;
+    ArialStandIn standIn(family);
+    ApplicationFont font(points, family);
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    const auto* text = form->findChild<QLabel*>(QStringLiteral("Label"));
+    QVERIFY(QFontInfo(text->font()).family().startsWith(family));
+    const QList<TextFit> fits = TextFitsOf(*form);
+    const QStringList cut = CutTexts(fits);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QCOMPARE(StackingProblems(*form), QStringList());
+    LogTightest(*form, fits);
+}
+
+// A font changed while the dialog is open places everything anew, as in a
+// dialog opened in that font, the logo drawn for its new size.
+void TestInfoForm::followsAFontChange()
+{
+    ApplicationFont before(ReferencePoints, SansFace);
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->size(), QSize(626, 424));
+
+    // The desktop's new font reaches the open windows through the event loop.
+    ApplicationFont after(13, SerifFace);
+    QPointer<InfoForm> fresh = ShowInfoForm(desktop);
+    QTRY_COMPARE(Geometries(*form), Geometries(*fresh));
+    QVERIFY(form->width() > 626);
+    const QStringList cut = CutTexts(TextFitsOf(*form));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    const auto* logo = form->findChild<QLabel*>(QStringLiteral("Image1"));
+    QCOMPARE(PictureFitProblem(*logo, QStringLiteral(":/pictures/logo-upright.svg")), QString());
 }
 
 // The about text is drawn in the face the system gives for Arial, 9.75 pt
@@ -212,14 +317,15 @@ void TestInfoForm::aboutTextGrowsWithTheWindow()
 
 void TestInfoForm::logoFillsItsBoxUndistorted_data()
 {
-    AddDesktopFontSizes();
+    AddDesktopFonts();
 }
 
 // The upright logo is drawn in its control's proportions and fills it.
 void TestInfoForm::logoFillsItsBoxUndistorted()
 {
+    QFETCH(QString, family);
     QFETCH(qreal, points);
-    ApplicationFont font(points);
+    ApplicationFont font(points, family);
     ScriptedDesktop desktop;
     QPointer<InfoForm> form = ShowInfoForm(desktop);
     const auto* logo = form->findChild<QLabel*>(QStringLiteral("Image1"));
@@ -399,8 +505,10 @@ void TestInfoForm::linkButtonsOpenTheirTooltipTarget()
     QVERIFY(!QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).isEmpty());
 
     QTest::mouseClick(control, Qt::LeftButton);
-    QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).size(), 1);
-    QCOMPARE(LastShellDocument(desktop), target);
+    const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
+    QCOMPARE(opened.size(), 1);
+    // A failure to open is told over this dialog.
+    QCOMPARE(opened[0].args, (QStringList{target, "InfoForm"}));
     QVERIFY(form->isVisible());
     QCOMPARE(form->Btn(3)->toolTip(), QStringLiteral("... bringt Sie zurück zum Programm"));
 }
@@ -498,6 +606,41 @@ void TestInfoForm::screenReadersMeetADialog()
     QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("Info über Seitenlotse"));
     QVERIFY(!form->parentWidget());
     QVERIFY(!form->isModal());
+}
+
+// The rule above the buttons is a separator, not an unnamed frame, and no
+// unnamed frame is left in the tree; the logo is a link to the home page
+// that a screen reader can press.
+void TestInfoForm::screenReadersMeetASeparatorAndALinkToPress()
+{
+    ScriptedDesktop desktop;
+    QPointer<InfoForm> form = ShowInfoForm(desktop);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    QStringList unnamedFrames;
+    QList<QAccessibleInterface*> nodes{QAccessible::queryAccessibleInterface(form.data())};
+    for (qsizetype next = 0; next < nodes.size(); ++next) {
+        QAccessibleInterface* node = nodes[next];
+        if (node->role() == QAccessible::Border && node->text(QAccessible::Name).isEmpty())
+            unnamedFrames.append(node->object()->objectName());
+        for (int index = 0; index < node->childCount(); ++index)
+            nodes.append(node->child(index));
+    }
+    QCOMPARE(unnamedFrames, QStringList());
+    QAccessibleInterface* rule =
+        QAccessible::queryAccessibleInterface(form->findChild<QFrame*>(QStringLiteral("Line1")));
+    QCOMPARE(rule->role(), QAccessible::Separator);
+    QVERIFY(nodes.contains(rule));
+
+    QAccessibleInterface* logo =
+        QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(QStringLiteral("Image1")));
+    QVERIFY(nodes.contains(logo));
+    QCOMPARE(logo->role(), QAccessible::Link);
+    QCOMPARE(logo->text(QAccessible::Name), QStringLiteral("Startseite von Zeltwerk öffnen"));
+    QVERIFY(logo->actionInterface());
+    logo->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).value(0).args,
+             (QStringList{Home, "InfoForm"}));
 }
 
 QTEST_MAIN(TestInfoForm)

@@ -105,8 +105,10 @@ void DocumentLauncherTest::showHtmlHelp()
         QCOMPARE(call.args.value(1), QString::number(MsgBoxStyle::Information));
         QCOMPARE(call.args.value(2), QStringLiteral("Form1"));
     }
-    for (const auto& call : desktop.CallsOf(QStringLiteral("ShellExecuteDocument")))
+    for (const auto& call : desktop.CallsOf(QStringLiteral("ShellExecuteDocument"))) {
         QVERIFY(call.args.value(0).startsWith(prefix));
+        QCOMPARE(call.args.value(1), QStringLiteral("Form1"));
+    }
     QVERIFY(desktop.AllAnswersUsed());
 }
 
@@ -124,20 +126,24 @@ void DocumentLauncherTest::shellOpenPassesTheDocumentUnchanged()
     QFETCH(QString, document);
 
     ScriptedDesktop desktop;
-    ShellOpen(desktop, document);
+    QObject window;
+    window.setObjectName(QStringLiteral("InfoForm"));
+    ShellOpen(desktop, &window, document);
 
     const auto calls = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls[0].args, QStringList{document});
+    QCOMPARE(calls[0].args, (QStringList{document, "InfoForm"}));
 }
 
 void DocumentLauncherTest::makerHomePageOpensTheBareHost()
 {
     ScriptedDesktop desktop;
-    OpenMakerHomePage(desktop);
+    QObject window;
+    window.setObjectName(QStringLiteral("Form1"));
+    OpenMakerHomePage(desktop, &window);
     const auto calls = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls[0].args, QStringList{QStringLiteral("www.zeltwerk.example")});
+    QCOMPARE(calls[0].args, (QStringList{"www.zeltwerk.example", "Form1"}));
 }
 
 void DocumentLauncherTest::appDirEndsWithOneSeparatorAndIsAskedAnew()

@@ -683,7 +683,7 @@ void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing()
     const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     if (helpFileThere) {
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].args.value(0), QDir::toNativeSeparators(helpFile));
+        QCOMPARE(opened[0].args, (QStringList{QDir::toNativeSeparators(helpFile), "Form1"}));
         QVERIFY(desktop.CallsOf(QStringLiteral("MsgBox")).isEmpty());
     } else {
         QVERIFY(opened.isEmpty());
@@ -710,7 +710,7 @@ namespace {
 // A desktop whose shell cannot take a document for lack of memory.
 class DesktopOutOfMemory : public ScriptedDesktop {
 public:
-    void ShellExecuteDocument(const QString&) override { throw std::bad_alloc(); }
+    void ShellExecuteDocument(QObject*, const QString&) override { throw std::bad_alloc(); }
 };
 
 }  // namespace

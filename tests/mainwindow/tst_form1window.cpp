@@ -1,9 +1,11 @@
 #include "tests/mainwindow/MainWindowSteps.h"
 #include "tests/support/ApplicationFont.h"
 #include "tests/support/DrawnText.h"
+#include "tests/support/Geometries.h"
 #include "tests/support/PictureFit.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TextFit.h"
+#include "ui/AccessibleControls.h"
 #include "ui/main/AccessibleMainWindow.h"
 #include "ui/main/Form1.h"
 #include "ui/main/PathLabel.h"
@@ -15,7 +17,9 @@
 #include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -46,6 +50,26 @@ const Placed ReferenceControls[] = {
     {"Btn(8)", "Frame2", {402, 16, 55, 55}},
 };
 
+// The pictures and the drawings they show.
+const std::pair<const char*, QString> Pictures[] = {
+    {"Image1", QStringLiteral(":/pictures/logo-banner.svg")},
+    {"Image3", QStringLiteral(":/pictures/side-404.svg")},
+};
+
+// Every node of the accessible tree below the window, as a screen reader
+// walks it from the window down.
+QList<QAccessibleInterface*> AccessibleTree(QWidget& window)
+{
+    QList<QAccessibleInterface*> nodes{QAccessible::queryAccessibleInterface(&window)};
+    for (qsizetype next = 0; next < nodes.size(); ++next) {
+        for (int index = 0; index < nodes[next]->childCount(); ++index) {
+            if (QAccessibleInterface* child = nodes[next]->child(index))
+                nodes.append(child);
+        }
+    }
+    return nodes;
+}
+
 QWidget* Child(const Form1& form, const char* name)
 {
     return form.findChild<QWidget*>(QLatin1String(name));
@@ -54,6 +78,29 @@ QWidget* Child(const Form1& form, const char* name)
 QString NameOf(const QWidget* widget)
 {
     return widget ? widget->objectName() : QStringLiteral("<keiner>");
+}
+
+// Asks the control for its tooltip as the mouse resting on it does; the
+// label that shows it, once it is up.
+const QLabel* ShowToolTip(QWidget& control)
+{
+    const QPoint inside = control.rect().center();
+    QHelpEvent help(QEvent::ToolTip, inside, control.mapToGlobal(inside));
+    QApplication::sendEvent(&control, &help);
+    if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }))
+        return nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("qtooltip_label") && window->isVisible())
+            return qobject_cast<const QLabel*>(window);
+    }
+    return nullptr;
+}
+
+// The characters the tooltip shows, without its markup and the invisible
+// places where it may break a line.
+QString ToolTipPlainText()
+{
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText().remove(QChar(0x200B));
 }
 
 }  // namespace
@@ -71,15 +118,19 @@ private slots:
     void largerFontsGrowTheWindowInProportion();
     void everyTextFitsItsControl_data();
     void everyTextFitsItsControl();
+    void followsAFontChange();
     void picturesFillTheirBoxesUndistorted_data();
     void picturesFillTheirBoxesUndistorted();
     void longPathsElidedInTheMiddleWithTheWholePathReadable_data();
     void longPathsElidedInTheMiddleWithTheWholePathReadable();
+    void longPathsToolTipWraps_data();
+    void longPathsToolTipWraps();
     void pathsShowLiterally_data();
     void pathsShowLiterally();
     void captionsFontsAndPictures();
     void whatScreenReadersHear_data();
     void whatScreenReadersHear();
+    void accessibleTreeLeavesOutTheDecorationAndOffersThePress();
     void tabRunsThroughTheSixButtonsInOrder();
     void accessKeysTriggerTheirButtons();
     void buttonGroupHoldsExactlyTheSixIndices();
@@ -91,6 +142,7 @@ private slots:
 // As the program does in main().
 void Form1WindowTest::initTestCase()
 {
+    InstallAccessibleControls();
     InstallAccessibleMainWindow();
 }
 
@@ -185,13 +237,14 @@ void Form1WindowTest::largerFontsGrowTheWindowInProportion()
 
 void Form1WindowTest::everyTextFitsItsControl_data()
 {
-    AddDesktopFontSizes();
+    AddDesktopFonts();
 }
 
 void Form1WindowTest::everyTextFitsItsControl()
 {
+    QFETCH(QString, family);
     QFETCH(qreal, points);
-    ApplicationFont font(points);
+    ApplicationFont font(points, family);
     ScriptedDesktop desktop;
     Form1 form(desktop);
     form.show();
@@ -205,24 +258,45 @@ void Form1WindowTest::everyTextFitsItsControl()
     LogTightest(form, fits);
 }
 
+// A font changed while the window is open places everything anew, as in a
+// window opened in that font, the pictures drawn for their new sizes.
+void Form1WindowTest::followsAFontChange()
+{
+    ApplicationFont before(ReferencePoints, SansFace);
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.size(), ReferenceWindow);
+
+    // The desktop's new font reaches the open windows through the event loop.
+    ApplicationFont after(13, SerifFace);
+    Form1 fresh(desktop);
+    QTRY_COMPARE(Geometries(form), Geometries(fresh));
+    QVERIFY(form.width() > ReferenceWindow.width());
+    const QStringList cut = CutTexts(TextFitsOf(form));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    for (const auto& [control, file] : Pictures) {
+        const auto* label = qobject_cast<QLabel*>(Child(form, control));
+        QCOMPARE(PictureFitProblem(*label, file), QString());
+    }
+}
+
 void Form1WindowTest::picturesFillTheirBoxesUndistorted_data()
 {
-    AddDesktopFontSizes();
+    AddDesktopFonts();
 }
 
 // The maker's banner and the picture along the left edge are drawn in their
 // controls' proportions and fill them.
 void Form1WindowTest::picturesFillTheirBoxesUndistorted()
 {
+    QFETCH(QString, family);
     QFETCH(qreal, points);
-    ApplicationFont font(points);
+    ApplicationFont font(points, family);
     ScriptedDesktop desktop;
     Form1 form(desktop);
-    const std::pair<const char*, QString> pictures[] = {
-        {"Image1", QStringLiteral(":/pictures/logo-banner.svg")},
-        {"Image3", QStringLiteral(":/pictures/side-404.svg")},
-    };
-    for (const auto& [control, file] : pictures) {
+    for (const auto& [control, file] : Pictures) {
         const auto* label = qobject_cast<QLabel*>(Child(form, control));
         QVERIFY2(label, control);
         const QString problem = PictureFitProblem(*label, file);
@@ -290,11 +364,55 @@ void Form1WindowTest::longPathsElidedInTheMiddleWithTheWholePathReadable()
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), root);
-    const QPoint inside = label->rect().center();
-    QHelpEvent help(QEvent::ToolTip, inside, label->mapToGlobal(inside));
-    QApplication::sendEvent(label, &help);
-    QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), root);
+    const QLabel* tip = ShowToolTip(*label);
+    QVERIFY(tip);
+    QCOMPARE(ToolTipPlainText(), root);
+    // One line for a short path, several for a long one.
+    QCOMPARE(tip->height() > 2 * tip->fontMetrics().lineSpacing(), elided);
+    QToolTip::hideText();
+}
+
+// The tooltip of a long path wraps at a readable width, as a tooltip of
+// prose does: at most 80 letters "x" wide, Qt's measure, instead of
+// running across the screen in one line (the offscreen screen, 800 pixels
+// wide, takes a path of 100 characters on one line).
+void Form1WindowTest::longPathsToolTipWraps_data()
+{
+    QTest::addColumn<QString>("root");
+
+    QString deep = QStringLiteral("/home/anna");
+    while (deep.size() < 95)
+        deep += QStringLiteral("/Unterordner%1").arg(deep.size());
+    deep += QLatin1Char('/');
+    QTest::newRow("100 Zeichen") << deep;
+    QTest::newRow("100 Zeichen, Leerzeichen doppelt")
+        << QString(deep).replace(QStringLiteral("Unter"), QStringLiteral("Mein  "));
+}
+
+void Form1WindowTest::longPathsToolTipWraps()
+{
+    QFETCH(QString, root);
+    root = QDir::toNativeSeparators(root);
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    desktop.ExpectFolder(root);
+    form.Btn(Form1::ChooseWebRootBtn)->click();
+
+    auto* label = form.findChild<PathLabel*>(QStringLiteral("LocalWebRootLBL"));
+    const QLabel* tip = ShowToolTip(*label);
+    QVERIFY(tip);
+    QCOMPARE(ToolTipPlainText(), root);
+    const QFontMetrics metrics = tip->fontMetrics();
+    const int readable = 80 * metrics.horizontalAdvance(QLatin1Char('x'));
+    QVERIFY2(tip->contentsRect().width() <= readable && tip->height() > 2 * metrics.lineSpacing(),
+             qPrintable(QStringLiteral("Tooltip %1x%2 Pixel, lesbar höchstens %3 breit, Pfad auf "
+                                       "einer Zeile %4")
+                            .arg(tip->width())
+                            .arg(tip->height())
+                            .arg(readable)
+                            .arg(metrics.horizontalAdvance(root))));
     QToolTip::hideText();
 }
 
@@ -365,7 +483,8 @@ void Form1WindowTest::captionsFontsAndPictures()
 // What a screen reader announces: the window as a frame with its title,
 // each "&Pfad" button by what it chooses and, as its description, by its
 // frame's caption, the path labels by their text, which no name may hide,
-// and the pictures by a short name, the logo with its tooltip.
+// the logo as a link by what it opens, with its tooltip, and the disabled
+// "&Start" with what it waits for.
 void Form1WindowTest::whatScreenReadersHear_data()
 {
     QTest::addColumn<QString>("control");
@@ -386,12 +505,13 @@ void Form1WindowTest::whatScreenReadersHear_data()
     QTest::newRow("page label")
         << "Users404PageLBL" << QAccessible::StaticText << "(kein)"
         << "Position der Datei, die bei einem 404-Fehler angezeigt werden soll";
-    QTest::newRow("picture along the left edge")
-        << "Image3" << QAccessible::Graphic << "Zierbild: Leuchtturm"
-        << "";
     QTest::newRow("maker's logo")
-        << "Image1" << QAccessible::Graphic << "Zeltwerk-Logo"
+        << "Image1" << QAccessible::Link << "Startseite von Zeltwerk öffnen"
         << "Klicken Sie hier, um noch mehr interessante Zeltwerk-Programme kennenzulernen ...";
+    QTest::newRow("Start, disabled")
+        << "Btn(8)" << QAccessible::Button << "Start"
+        << "Erst wählbar, wenn beide Pfade gewählt sind: das lokale Web-Hauptverzeichnis und die "
+           "Datei für den 404-Fehler.";
 }
 
 void Form1WindowTest::whatScreenReadersHear()
@@ -413,6 +533,48 @@ void Form1WindowTest::whatScreenReadersHear()
     QCOMPARE(accessible->role(), role);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(accessible->text(QAccessible::Description), description);
+}
+
+// The tree a screen reader walks: the picture along the left edge is not in
+// it, not even under the mouse; the logo in it can be pressed and opens the
+// home page; "&Start" says why it waits only while it waits.
+void Form1WindowTest::accessibleTreeLeavesOutTheDecorationAndOffersThePress()
+{
+    QTemporaryDir sites;
+    const QString root = sites.filePath(QStringLiteral("meineseite"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/fehler")));
+    QVERIFY(PutFile(root + QStringLiteral("/fehler/404.htm"), "Fehlerseite"));
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QList<QAccessibleInterface*> tree = AccessibleTree(form);
+    const auto inTree = [&tree](const QObject* object) {
+        return std::any_of(tree.begin(), tree.end(), [object](QAccessibleInterface* node) {
+            return node->object() == object;
+        });
+    };
+    QVERIFY(!inTree(Child(form, "Image3")));
+    QVERIFY(inTree(Child(form, "Image1")));
+    QVERIFY(inTree(form.Btn(Form1::StartBtn)));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    const QPoint onDecoration = Child(form, "Image3")->mapToGlobal(QPoint(10, 10));
+    QVERIFY(!window->childAt(onDecoration.x(), onDecoration.y()));
+
+    QAccessibleActionInterface* logo =
+        QAccessible::queryAccessibleInterface(Child(form, "Image1"))->actionInterface();
+    QVERIFY(logo);
+    QCOMPARE(logo->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    logo->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(desktop.CallsOf(QStringLiteral("ShellExecuteDocument")).value(0).args,
+             (QStringList{"www.zeltwerk.example", "Form1"}));
+
+    QAccessibleInterface* start = QAccessible::queryAccessibleInterface(form.Btn(Form1::StartBtn));
+    QVERIFY(!start->text(QAccessible::Description).isEmpty());
+    ChooseRootAndPage(form, desktop, root, QStringLiteral("fehler/404.htm"));
+    QVERIFY(form.Btn(Form1::StartBtn)->isEnabled());
+    QCOMPARE(start->text(QAccessible::Description), QString());
 }
 
 void Form1WindowTest::tabRunsThroughTheSixButtonsInOrder()
@@ -491,7 +653,7 @@ void Form1WindowTest::logoOpensTheMakerHomePageAndLeftPictureDoesNothing()
     QTest::mouseClick(Child(form, "Image1"), Qt::LeftButton);
     const auto opened = desktop.CallsOf(QStringLiteral("ShellExecuteDocument"));
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened[0].args, QStringList{QStringLiteral("www.zeltwerk.example")});
+    QCOMPARE(opened[0].args, (QStringList{"www.zeltwerk.example", "Form1"}));
 }
 
 void Form1WindowTest::centredWhenFirstShownOnly()

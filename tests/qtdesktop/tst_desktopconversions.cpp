@@ -1,5 +1,6 @@
 #include "platform/qt/MessageBoxStyle.h"
 #include "platform/qt/NameFilters.h"
+#include "platform/qt/OpenFailure.h"
 #include "platform/qt/ShellTarget.h"
 #include "util/MakerInfo.h"
 
@@ -9,7 +10,9 @@
 
 // The pure translations between what the program hands the desktop and
 // what Qt needs: shell targets to URLs, filter lists to name filters, CR
-// line breaks to Qt's.
+// line breaks to Qt's, and a failed opening to its message.
+Q_DECLARE_METATYPE(OpenFailure)
+
 class DesktopConversionsTest : public QObject {
     Q_OBJECT
 
@@ -22,6 +25,8 @@ private slots:
     void nameFilters();
     void messageTextLineBreaks_data();
     void messageTextLineBreaks();
+    void openFailureText_data();
+    void openFailureText();
 };
 
 void DesktopConversionsTest::shellTargetUrl_data()
@@ -111,6 +116,38 @@ void DesktopConversionsTest::messageTextLineBreaks()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(MessageBoxText(text), shown);
+}
+
+// The failures that the launcher tests on Linux do not meet: Windows
+// declining without a reason, and a launcher that crashed.
+void DesktopConversionsTest::openFailureText_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<OpenFailure>("failure");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("refused: a web address needs a browser")
+        << "www.zeltwerk.example/register" << OpenFailure{OpenFailure::Cause::Refused, {}, 0}
+        << "„www.zeltwerk.example/register“ konnte nicht geöffnet werden. Auf diesem Rechner ist "
+           "kein Web-Browser als Standard eingerichtet. Bitte installieren Sie einen oder wählen "
+           "Sie einen als Standard.";
+    QTest::newRow("refused: a mail link needs a mail program")
+        << "MAILTO:support@zeltwerk.example" << OpenFailure{OpenFailure::Cause::Refused, {}, 0}
+        << "„MAILTO:support@zeltwerk.example“ konnte nicht geöffnet werden. Auf diesem Rechner "
+           "ist kein E-Mail-Programm als Standard eingerichtet. Bitte installieren Sie eines oder "
+           "wählen Sie eines als Standard.";
+    QTest::newRow("the launcher crashed")
+        << "www.zeltwerk.example"
+        << OpenFailure{OpenFailure::Cause::LauncherError, QStringLiteral("xdg-open"), -1}
+        << "„www.zeltwerk.example“ konnte nicht geöffnet werden. „xdg-open“ brach unerwartet ab.";
+}
+
+void DesktopConversionsTest::openFailureText()
+{
+    QFETCH(QString, document);
+    QFETCH(OpenFailure, failure);
+    QFETCH(QString, message);
+    QCOMPARE(OpenFailureText(document, failure), message);
 }
 
 QTEST_GUILESS_MAIN(DesktopConversionsTest)

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -59,6 +60,50 @@ void TypeAndAccept(QFileDialog& dialog, const QString& path)
     static_cast<QDialog&>(dialog).accept();
 }
 
+// The row of the file with this name in the view's folder; -1 while the
+// folder is not read yet.
+int RowOfFile(const QTreeView& view, const QString& name)
+{
+    const QAbstractItemModel* model = view.model();
+    for (int row = 0; model && row < model->rowCount(view.rootIndex()); ++row) {
+        if (model->index(row, 0, view.rootIndex()).data().toString() == name)
+            return row;
+    }
+    return -1;
+}
+
+#ifdef Q_OS_LINUX
+
+// A PATH of one folder, for one test: xdg-open is what that folder holds or
+// missing. The old PATH comes back afterwards.
+class LauncherFolder {
+public:
+    LauncherFolder() : oldPath_(qgetenv("PATH")) { qputenv("PATH", folder_.path().toLocal8Bit()); }
+    ~LauncherFolder() { qputenv("PATH", oldPath_); }
+    LauncherFolder(const LauncherFolder&) = delete;
+    LauncherFolder& operator=(const LauncherFolder&) = delete;
+
+    // An xdg-open that notes its process id and its argument, one a line,
+    // and ends with the exit code.
+    bool PutLauncher(int exitCode) const
+    {
+        const QString script =
+            QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$$\" \"$1\" > '%1'\nexit %2\n")
+                .arg(Called(), QString::number(exitCode));
+        QFile file(folder_.filePath(QStringLiteral("xdg-open")));
+        return file.open(QIODevice::WriteOnly)
+            && file.write(script.toUtf8()) == script.toUtf8().size()
+            && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    QString Called() const { return folder_.filePath(QStringLiteral("aufgerufen")); }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray oldPath_;
+};
+
+#endif
+
 }  // namespace
 
 class QtDesktopServicesTest : public QObject {
@@ -70,6 +115,11 @@ private slots:
     void messageBoxShowsMarkupLiterally_data();
     void messageBoxShowsMarkupLiterally();
     void messageBoxOverTheWindowThatAsks();
+#ifdef Q_OS_LINUX
+    void documentThatDoesNotOpenIsTold_data();
+    void documentThatDoesNotOpenIsTold();
+    void documentThatOpensShowsNothing();
+#endif
     void reportBox_data();
     void reportBox();
     void reportBoxShortensALongPath_data();
@@ -78,6 +128,7 @@ private slots:
     void fileOpenDialogShowsItsSettings();
     void fileOpenDialogStaysInsideTheSite();
     void fileOpenDialogCancel();
+    void fileDialogsWriteSizesAndDatesInGerman();
     void screenAndWindowsInTwips();
     void programFacts();
     void progressDialogAppearsAfterHalfASecond_data();
@@ -199,6 +250,104 @@ void QtDesktopServicesTest::messageBoxOverTheWindowThatAsks()
     QCOMPARE(parent, &asking);
 }
 
+#ifdef Q_OS_LINUX
+
+// Nothing can open the document: xdg-open is missing, or it finds no
+// program for the document's kind. The message stands over the window that
+// asked, once the failure is known.
+void QtDesktopServicesTest::documentThatDoesNotOpenIsTold_data()
+{
+    QTest::addColumn<int>("exitCode");  // -1: no xdg-open on the PATH
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("message");
+
+    const QString missing = QStringLiteral(
+        "Es fehlt das Programm „xdg-open“, das Adressen und Dateien an Web-Browser und "
+        "E-Mail-Programm weitergibt. Bitte installieren Sie das Paket „xdg-utils“.");
+    const QString noBrowser = QStringLiteral(
+        "Auf diesem Rechner ist kein Web-Browser als Standard eingerichtet. Bitte installieren Sie "
+        "einen oder wählen Sie einen als Standard.");
+    const QString noMailProgram = QStringLiteral(
+        "Auf diesem Rechner ist kein E-Mail-Programm als Standard eingerichtet. Bitte installieren "
+        "Sie eines oder wählen Sie eines als Standard.");
+    const QString home = QStringLiteral("www.zeltwerk.example");
+    const QString mail =
+        QStringLiteral("mailto:support@zeltwerk.example?subject=Seitenlotse (V1.0.102)");
+    const QString notOpened = QStringLiteral("„%1“ konnte nicht geöffnet werden. %2");
+
+    QTest::newRow("no xdg-open on the PATH") << -1 << home << notOpened.arg(home, missing);
+    QTest::newRow("xdg-open finds no browser (3)")
+        << 3 << home << notOpened.arg(home, noBrowser + " („xdg-open“ endete mit dem Fehler 3.)");
+    QTest::newRow("xdg-open finds no mail program (4)")
+        << 4 << mail
+        << notOpened.arg(mail, noMailProgram + " („xdg-open“ endete mit dem Fehler 4.)");
+    QTest::newRow("xdg-open fails otherwise (1)")
+        << 1 << home << notOpened.arg(home, QStringLiteral("„xdg-open“ endete mit dem Fehler 1."));
+}
+
+void QtDesktopServicesTest::documentThatDoesNotOpenIsTold()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QString, document);
+    QFETCH(QString, message);
+
+    LauncherFolder launchers;
+    if (exitCode >= 0)
+        QVERIFY(launchers.PutLauncher(exitCode));
+    QWidget asking;
+    auto* button = new QPushButton(QStringLiteral("&Hilfe"), &asking);
+    asking.show();
+
+    QString shown;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* parent = nullptr;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        shown = box->text();
+        icon = box->icon();
+        parent = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    desktop_.ShellExecuteDocument(button, document);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QCOMPARE(shown, message);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(parent, &asking);
+}
+
+// xdg-open takes the address and ends well: nothing is shown, then or later.
+void QtDesktopServicesTest::documentThatOpensShowsNothing()
+{
+    LauncherFolder launchers;
+    QVERIFY(launchers.PutLauncher(0));
+    QWidget asking;
+    asking.show();
+
+    // Any box that comes is noted and closed, so that the test goes on.
+    bool boxShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&boxShown] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            boxShown = true;
+            box->reject();
+        }
+    });
+    watch.start(10);
+    desktop_.ShellExecuteDocument(&asking, QStringLiteral("www.zeltwerk.example/register"));
+
+    QTRY_VERIFY(QFileInfo(launchers.Called()).size() > 0);
+    QFile called(launchers.Called());
+    QVERIFY(called.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(called.readAll()).split(u'\n');
+    QCOMPARE(lines.value(1), QStringLiteral("https://www.zeltwerk.example/register"));
+    // Reaped, its end has reached the event loop with the next round.
+    QTRY_VERIFY(!QFileInfo::exists(QStringLiteral("/proc/") + lines.value(0)));
+    QTest::qWait(50);
+    QVERIFY(!boxShown);
+}
+
+#endif
 // The report box: its lines under the headline, its details behind Qt's
 // button, OK as the default and Escape's, the extra button by its own key.
 void QtDesktopServicesTest::reportBox_data()
@@ -474,6 +623,34 @@ void QtDesktopServicesTest::fileOpenDialogCancel()
     WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     dialog->ShowOpen();
     QCOMPARE(dialog->FileName(), QStringLiteral("/fehler/404.htm"));
+}
+
+// Qt's file model writes sizes and dates in the system's language; the
+// dialog shows them in the program's, whatever the system's is.
+void QtDesktopServicesTest::fileDialogsWriteSizesAndDatesInGerman()
+{
+    QTemporaryDir root;
+    QVERIFY(PutFile(root.filePath(QStringLiteral("404.htm")), QByteArray(1536, 'x')));
+    QFile page(root.filePath(QStringLiteral("404.htm")));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(page.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(14, 30)),
+                             QFileDevice::FileModificationTime));
+    page.close();
+    QWidget owner;
+    const auto dialog = desktop_.CreateCommonDialog(&owner);
+    dialog->SetInitDir(QDir::toNativeSeparators(root.path()) + QDir::separator());
+
+    QStringList details;
+    WhenModal([&](QWidget* modal) {
+        const auto* view = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QTRY_VERIFY(RowOfFile(*view, QStringLiteral("404.htm")) >= 0);
+        const int row = RowOfFile(*view, QStringLiteral("404.htm"));
+        for (int column : {1, 3})
+            details << view->model()->index(row, column, view->rootIndex()).data().toString();
+    });
+    dialog->ShowOpen();
+    QCOMPARE(details, (QStringList{"1,50 KiB", "13.12.26 14:30"}));
 }
 
 // The offscreen platform's screen: 800 x 800 pixels at 96 dpi, 15 twips to

@@ -179,9 +179,10 @@ bool ScriptedDesktop::ShowReport(QObject* owner, const ReportBox& report)
     return answer && !answer->cancels;
 }
 
-void ScriptedDesktop::ShellExecuteDocument(const QString& document)
+void ScriptedDesktop::ShellExecuteDocument(QObject* owner, const QString& document)
 {
-    Record(QStringLiteral("ShellExecuteDocument"), {document});
+    Record(QStringLiteral("ShellExecuteDocument"),
+           {document, owner ? owner->objectName() : QString()});
 }
 
 std::optional<QString> ScriptedDesktop::BrowseForFolder(QObject* owner, const QString& prompt)

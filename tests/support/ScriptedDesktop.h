@@ -17,7 +17,8 @@ public:
     struct Call {
         QString kind;  // "MsgBox", "ShellExecuteDocument", "CommonDialog.SetFlags", ...
         // A window passed along is named by its object name; a message box
-        // gives its text, its style and then its owner.
+        // gives its text, its style and then its owner, a shell request its
+        // document and then its owner.
         QStringList args;
     };
 
@@ -67,7 +68,7 @@ public:
 
     int MsgBox(QObject* owner, const QString& text, int style) override;
     bool ShowReport(QObject* owner, const ReportBox& report) override;
-    void ShellExecuteDocument(const QString& document) override;
+    void ShellExecuteDocument(QObject* owner, const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
     std::unique_ptr<ProgressDialog> CreateProgressDialog(QObject* owner, const QString& label,

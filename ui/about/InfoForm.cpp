@@ -2,6 +2,7 @@
 
 #include "platform/api/DesktopServices.h"
 #include "ui/MakerLogo.h"
+#include "ui/PictureLabel.h"
 #include "ui/TwipsLayout.h"
 #include "ui/about/AboutText.h"
 #include "ui/about/WrappingButton.h"
@@ -12,8 +13,11 @@
 #include "util/WindowPlacement.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
+
+#include <algorithm>
 
 using namespace QUASTSAMMLUNG;
 
@@ -65,6 +69,7 @@ InfoForm::InfoForm(DesktopServices& desktop)
     setObjectName(QStringLiteral("InfoForm"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/info.svg")));
     BuildControls();
+    PlaceControls();
 }
 
 QAbstractButton* InfoForm::Btn(int index) const
@@ -74,36 +79,30 @@ QAbstractButton* InfoForm::Btn(int index) const
 
 void InfoForm::BuildControls()
 {
-    const TwipsLayout layout(font());
-    setFixedSize(layout.Size(9390, 6360));
-
-    auto* image1 = new MakerLogo(QStringLiteral(":/pictures/logo-upright.svg"),
-                                 layout.Place({90, 120, 915, 6135}), this);
+    auto* image1 = new MakerLogo(QStringLiteral(":/pictures/logo-upright.svg"), this);
+    places_.Add(image1, {90, 120, 915, 6135});
     connect(image1, &MakerLogo::clicked, this,
-            [this] { RunCommand(desktop_, this, [this] { OpenMakerHomePage(desktop_); }); });
+            [this] { RunCommand(desktop_, this, [this] { OpenMakerHomePage(desktop_, this); }); });
 
     label_ = new QLabel(this);
     label_->setObjectName(QStringLiteral("Label"));
-    label_->setGeometry(layout.Place({1140, 120, 8115, 5415}));
+    places_.Add(label_, {1140, 120, 8115, 5415});
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label_->setWordWrap(true);
-    QFont labelFont(QStringLiteral("Arial"));
-    labelFont.setPointSizeF(layout.Grown(9.75));
-    label_->setFont(labelFont);
 
     // A 2-pixel rule from (1140, 5580) to (9300, 5580).
     auto* line1 = new QFrame(this);
     line1->setObjectName(QStringLiteral("Line1"));
     line1->setFrameShape(QFrame::HLine);
     line1->setFrameShadow(QFrame::Sunken);
-    line1->setGeometry(layout.Place({1140, 5580, 9300 - 1140, 2 * TwipsLayout::TwipsPerPixel}));
+    places_.Add(line1, {1140, 5580, 9300 - 1140, 2 * TwipsLayout::TwipsPerPixel});
 
     QWidget* previous = nullptr;
     for (const ButtonLayout& place : Buttons) {
         auto* button = new WrappingButton(tr(place.caption), this);
         button->setObjectName(QStringLiteral("Btn"));
-        button->setGeometry(layout.Place(place.twips));
+        places_.Add(button, place.twips);
         btn_.addButton(button, place.index);
         if (previous)
             setTabOrder(previous, button);
@@ -112,6 +111,44 @@ void InfoForm::BuildControls()
     Btn(CloseButton)->setToolTip(tr("... bringt Sie zurück zum Programm"));
     Btn(AboutMakerButton)->setFocus();
     connect(&btn_, &QButtonGroup::idClicked, this, &InfoForm::OnBtnClick);
+}
+
+// Every control at the layout the window's font asks for, grown until each
+// button's caption fits it wrapped; then the about text, in its own font,
+// takes the height it needs at its width, and what stands below it moves
+// down with the window's bottom.
+void InfoForm::PlaceControls()
+{
+    TwipsLayout::Fitting(font(), [this](const TwipsLayout& layout) {
+        setFixedSize(layout.Size(9390, 6360));
+        places_.PlaceAll(layout);
+        QFont labelFont(QStringLiteral("Arial"));
+        labelFont.setPointSizeF(layout.Grown(9.75));
+        label_->setFont(labelFont);
+        const QList<WrappingButton*> buttons = findChildren<WrappingButton*>();
+        return std::all_of(buttons.begin(), buttons.end(),
+                           [](const WrappingButton* button) { return button->CaptionFits(); });
+    });
+    RedrawPictures(*this);
+
+    const int textBottom = label_->geometry().bottom();
+    const int missing = label_->heightForWidth(label_->width()) - label_->height();
+    if (missing <= 0)
+        return;
+    label_->resize(label_->width(), label_->height() + missing);
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->y() > textBottom)
+            control->move(control->x(), control->y() + missing);
+    }
+    setFixedSize(width(), height() + missing);
+}
+
+// A new font, the desktop's or the program's, places every control anew.
+void InfoForm::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        PlaceControls();
 }
 
 void InfoForm::showEvent(QShowEvent* event)
@@ -124,12 +161,9 @@ void InfoForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+// The dialog is placed last, by its final size, which the about text decides.
 void InfoForm::Load()
 {
-    PlaceOnScreen();
-    // Framed only now, the dialog is placed again by its outer size.
-    desktop_.WhenFramed(this, [this] { PlaceOnScreen(); });
-
     const QString browserTip = tr("... startet Ihren Web-Browser mit dem Ziel %1");
     Btn(AboutMakerButton)->setToolTip(browserTip.arg(MakerInfo::AboutMakerPage));
     Btn(MailButton)
@@ -141,6 +175,11 @@ void InfoForm::Load()
     setWindowTitle(tr("Info über %1").arg(desktop_.AppTitle()));
 
     label_->setText(BuildAboutText(desktop_));
+    PlaceControls();
+
+    PlaceOnScreen();
+    // Framed only now, the dialog is placed again by its outer size.
+    desktop_.WhenFramed(this, [this] { PlaceOnScreen(); });
 }
 
 void InfoForm::PlaceOnScreen()
@@ -162,17 +201,17 @@ void InfoForm::OnBtnClick(int index)
     RunCommand(desktop_, this, [this, index] {
         switch (index) {
         case MailButton:
-            ShellOpen(desktop_,
+            ShellOpen(desktop_, this,
                       QStringLiteral("mailto:") + MakerInfo::SupportMail
                           + QStringLiteral("?subject=")
                           + tr("%1%2 unter %3")
                                 .arg(desktop_.AppTitle(), GetAppVersionText(desktop_),
                                      GetSystemText(desktop_)));
             break;
-        case HomePageButton: OpenMakerHomePage(desktop_); break;
-        case RegistrationButton: ShellOpen(desktop_, MakerInfo::RegistrationPage); break;
+        case HomePageButton: OpenMakerHomePage(desktop_, this); break;
+        case RegistrationButton: ShellOpen(desktop_, this, MakerInfo::RegistrationPage); break;
         case CloseButton: close(); break;
-        case AboutMakerButton: ShellOpen(desktop_, MakerInfo::AboutMakerPage); break;
+        case AboutMakerButton: ShellOpen(desktop_, this, MakerInfo::AboutMakerPage); break;
         default: break;
         }
     });

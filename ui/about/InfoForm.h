@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TwipsPlaces.h"
+
 #include <QButtonGroup>
 #include <QDialog>
 
@@ -22,15 +24,18 @@ public:
     QAbstractButton* Btn(int index) const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void BuildControls();
+    void PlaceControls();
     void Load();
     void PlaceOnScreen();
     void OnBtnClick(int index);
 
     DesktopServices& desktop_;
+    TwipsPlaces places_;
     QButtonGroup btn_;
     QLabel* label_ = nullptr;
     bool loaded_ = false;

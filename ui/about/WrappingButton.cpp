@@ -3,9 +3,28 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+namespace {
+
+constexpr int CaptionFlags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+}  // namespace
+
 WrappingButton::WrappingButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent)
 {
+}
+
+bool WrappingButton::CaptionFits() const
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect room = CaptionRoom(option);
+    return room.contains(fontMetrics().boundingRect(room, CaptionFlags, text()));
+}
+
+QRect WrappingButton::CaptionRoom(const QStyleOptionButton& option) const
+{
+    return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
 }
 
 void WrappingButton::paintEvent(QPaintEvent*)
@@ -18,7 +37,6 @@ void WrappingButton::paintEvent(QPaintEvent*)
     // The style draws the frame and focus without text; the caption follows wrapped.
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    painter.drawItemText(contents, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                         option.palette, isEnabled(), caption, QPalette::ButtonText);
+    painter.drawItemText(CaptionRoom(option), CaptionFlags, option.palette, isEnabled(), caption,
+                         QPalette::ButtonText);
 }

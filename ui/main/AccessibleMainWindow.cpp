@@ -1,8 +1,7 @@
 #include "ui/main/AccessibleMainWindow.h"
 
+#include "ui/AccessibleControls.h"
 #include "ui/main/Form1.h"
-
-#include <QAccessibleWidget>
 
 namespace {
 
@@ -10,7 +9,7 @@ QAccessibleInterface* AccessibleMainWindow(const QString& className, QObject* ob
 {
     if (className == QLatin1String(Form1::staticMetaObject.className()) && object
         && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+        return new AccessibleContainer(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 

@@ -1,8 +1,9 @@
 #include "ui/main/Form1.h"
 
 #include "platform/api/DesktopServices.h"
-#include "ui/FittedPicture.h"
+#include "ui/AccessibleControls.h"
 #include "ui/MakerLogo.h"
+#include "ui/PictureLabel.h"
 #include "ui/TwipsLayout.h"
 #include "ui/about/InfoForm.h"
 #include "ui/main/Module1.h"
@@ -13,22 +14,25 @@
 #include "util/WindowPlacement.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
 
+#include <algorithm>
+
 Form1::Form1(DesktopServices& desktop, QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      desktop_(desktop),
-      layout_(font())
+      desktop_(desktop)
 {
     setObjectName(QStringLiteral("Form1"));
     commonDialog1_ = desktop_.CreateCommonDialog(this);
     BuildControls();
+    PlaceControls();
     setWindowTitle(desktop_.AppTitle());
 }
 
@@ -49,23 +53,28 @@ void Form1::ShowUsers404Page(const QString& text)
     users404PageLBL_->setText(text);
 }
 
+// A disabled "Start" tells screen readers what it waits for; while its
+// command runs, it stays disabled.
 void Form1::EnableStart(bool enabled)
 {
-    Btn(StartBtn)->setEnabled(enabled && !starting_);
+    QAbstractButton* start = Btn(StartBtn);
+    start->setEnabled(enabled && !starting_);
+    start->setAccessibleDescription(
+        starting_     ? tr("Erst wieder wählbar, wenn die Prüfung der Site fertig ist.")
+            : enabled ? QString()
+                      : tr("Erst wählbar, wenn beide Pfade gewählt sind: das lokale "
+                           "Web-Hauptverzeichnis und die Datei für den 404-Fehler."));
 }
 
 void Form1::BuildControls()
 {
-    setFixedSize(layout_.Size(9105, 3330));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/start-404.svg")));
     btn_ = new QButtonGroup(this);
 
-    auto* image3 = new QLabel(this);
+    auto* image3 = new PictureLabel(QStringLiteral(":/pictures/side-404.svg"), this);
     image3->setObjectName(QStringLiteral("Image3"));
-    image3->setGeometry(layout_.Place({90, 90, 1845, 3135}));
-    image3->setPixmap(FittedPicture(QStringLiteral(":/pictures/side-404.svg"), image3->size(),
-                                    devicePixelRatioF()));
-    image3->setAccessibleName(tr("Zierbild: Leuchtturm"));
+    places_.Add(image3, {90, 90, 1845, 3135});
+    MarkDecorative(image3);
 
     localWebRootLBL_ = AddPathFrame(0, tr("Position des lokalen Web-Hauptverzeichnisses"),
                                     QStringLiteral("LocalWebRootLBL"), 1995, 90);
@@ -80,10 +89,10 @@ void Form1::BuildControls()
 
     frame2_ = new QGroupBox(tr("Steuerung"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
-    frame2_->setGeometry(layout_.Place({2010, 2010, 7005, 1215}));
+    places_.Add(frame2_, {2010, 2010, 7005, 1215});
 
-    auto* image1 = new MakerLogo(QStringLiteral(":/pictures/logo-banner.svg"),
-                                 layout_.Place({150, 270, 2865, 780}), frame2_);
+    auto* image1 = new MakerLogo(QStringLiteral(":/pictures/logo-banner.svg"), frame2_);
+    places_.Add(image1, {150, 270, 2865, 780});
     connect(image1, &MakerLogo::clicked, this, &Form1::Image1Click);
 
     AddPictureButton(InfoBtn, tr("&Info"), QStringLiteral("info.svg"), 3420);
@@ -94,7 +103,7 @@ void Form1::BuildControls()
     QFont startFont = start->font();
     startFont.setBold(true);
     start->setFont(startFont);
-    start->setEnabled(false);
+    EnableStart(false);
 
     connect(btn_, &QButtonGroup::idClicked, this, &Form1::BtnClick);
     SetTabOrder();
@@ -109,18 +118,18 @@ QLabel* Form1::AddPathFrame(int index, const QString& caption, const QString& la
 {
     auto* frame = new QGroupBox(caption, this);
     frame->setObjectName(QStringLiteral("Frame1(%1)").arg(index));
-    frame->setGeometry(layout_.Place({left, top, 7020, 900}));
+    places_.Add(frame, {left, top, 7020, 900});
 
     auto* label = new PathLabel(frame);
     label->setObjectName(labelName);
-    label->setGeometry(layout_.Place({180, 390, 5985, 315}));
+    places_.Add(label, {180, 390, 5985, 315});
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAccessibleDescription(caption);
 
     auto* button = new QPushButton(tr("&Pfad"), frame);
     const int buttonIndex = ChooseWebRootBtn + index;
     button->setObjectName(QStringLiteral("Btn(%1)").arg(buttonIndex));
-    button->setGeometry(layout_.Place({6210, 390, 645, 315}));
+    places_.Add(button, {6210, 390, 645, 315});
     button->setAccessibleDescription(caption);
     btn_->addButton(button, buttonIndex);
     return label;
@@ -132,15 +141,39 @@ QAbstractButton* Form1::AddPictureButton(int index, const QString& caption, cons
 {
     auto* button = new QToolButton(frame2_);
     button->setObjectName(QStringLiteral("Btn(%1)").arg(index));
-    button->setGeometry(layout_.Place({left, 240, 825, 825}));
+    places_.Add(button, {left, 240, 825, 825});
     button->setText(caption);
     button->setIcon(QIcon(QStringLiteral(":/pictures/") + picture));
-    const int iconSize = qRound(layout_.Grown(32));
-    button->setIconSize(QSize(iconSize, iconSize));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFocusPolicy(Qt::StrongFocus);
     btn_->addButton(button, index);
     return button;
+}
+
+// Every control at the layout the window's font asks for, grown until each
+// frame's caption fits: Qt measures a caption with the style's margins.
+void Form1::PlaceControls()
+{
+    TwipsLayout::Fitting(font(), [this](const TwipsLayout& layout) {
+        setFixedSize(layout.Size(9105, 3330));
+        places_.PlaceAll(layout);
+        const int iconSize = qRound(layout.Grown(32));
+        for (QToolButton* button : frame2_->findChildren<QToolButton*>())
+            button->setIconSize(QSize(iconSize, iconSize));
+        const QList<QGroupBox*> frames = findChildren<QGroupBox*>();
+        return std::all_of(frames.begin(), frames.end(), [](const QGroupBox* frame) {
+            return frame->minimumSizeHint().width() <= frame->width();
+        });
+    });
+    RedrawPictures(*this);
+}
+
+// A new font, the desktop's or the program's, places every control anew.
+void Form1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        PlaceControls();
 }
 
 // Frames, labels and pictures take no focus; the buttons are reached in
@@ -184,7 +217,7 @@ void Form1::BtnClick(int index)
 void Form1::Image1Click()
 {
     QUASTSAMMLUNG::RunCommand(desktop_, this,
-                              [this] { QUASTSAMMLUNG::OpenMakerHomePage(desktop_); });
+                              [this] { QUASTSAMMLUNG::OpenMakerHomePage(desktop_, this); });
 }
 
 // A file that cannot be read or written, or a refused rewrite, ends at the

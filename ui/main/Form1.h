@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/SiteSettings.h"
-#include "ui/TwipsLayout.h"
+#include "ui/TwipsPlaces.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -46,10 +46,12 @@ public:
     void EnableStart(bool enabled);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void BuildControls();
+    void PlaceControls();
     QLabel* AddPathFrame(int index, const QString& caption, const QString& labelName, int left,
                          int top);
     QAbstractButton* AddPictureButton(int index, const QString& caption, const QString& picture,
@@ -62,8 +64,7 @@ private:
     void ShowInfoForm();
 
     DesktopServices& desktop_;
-    // One factor for the whole window, taken from its font.
-    const TwipsLayout layout_;
+    TwipsPlaces places_;
     SiteSettings settings_;
     std::unique_ptr<CommonDialog> commonDialog1_;
     QButtonGroup* btn_ = nullptr;
