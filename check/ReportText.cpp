@@ -45,6 +45,16 @@ QString OfFinding(const Finding& finding)
         + finding.remedy + u'\n';
 }
 
+std::vector<const Finding*> InOrder(const Report& report)
+{
+    std::vector<const Finding*> ordered;
+    for (const Concern concern : {Concern::Site, Concern::ThisComputer})
+        for (const Finding& finding : report.findings)
+            if (finding.concern == concern)
+                ordered.push_back(&finding);
+    return ordered;
+}
+
 QString OfNotes(const Report& report)
 {
     if (report.notes.empty())
@@ -58,10 +68,8 @@ QString OfNotes(const Report& report)
 QString OfReport(const Report& report)
 {
     QStringList parts{Heading(report) + u'\n'};
-    for (const Concern concern : {Concern::Site, Concern::ThisComputer})
-        for (const Finding& finding : report.findings)
-            if (finding.concern == concern)
-                parts.append(OfFinding(finding));
+    for (const Finding* finding : InOrder(report))
+        parts.append(OfFinding(*finding));
     if (!report.notes.empty())
         parts.append(OfNotes(report));
     return parts.join(u'\n');

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // The words in which the program shows a check's report, the same in the
 // window's box and on the command line: a heading, each finding with where
 // it is, what is wrong and what to do, and the notes. Findings about this
@@ -19,6 +21,10 @@ QString Heading(const Report& report);
 //     Der relative Verweis „stil.css“ gilt nur im Ordner der Seite: …
 //     Abhilfe: Schreiben Sie den Verweis ab dem Hauptverzeichnis: „/fehler/stil.css“.
 QString OfFinding(const Finding& finding);
+
+// The findings about the site before those about this computer, each part
+// in the order found.
+std::vector<const Finding*> InOrder(const Report& report);
 
 // "Hinweise:" and each note on a line of its own; empty without notes.
 QString OfNotes(const Report& report);

@@ -1,11 +1,11 @@
 #include "cli/CommandLine.h"
 
 #include "check/ReportText.h"
+#include "check/run/CheckRun.h"
 #include "cli/ExitCode.h"
 #include "cli/NamedPage.h"
 #include "cli/Output.h"
 #include "cli/SiteArguments.h"
-#include "cli/SiteChecks.h"
 #include "cli/WindowOptions.h"
 #include "core/ChangeReport.h"
 #include "core/HtaccessFile.h"
@@ -97,7 +97,10 @@ int UsageError(const QString& problem)
 // The site check's findings and notes, and the exit code they give.
 int ReportSiteCheck(const SiteSettings& settings, SiteCheck::Report report)
 {
-    const SiteCheck::Report found = CheckSite(settings);
+    // Nothing here asks the application to quit, so the run always ends
+    // with its report.
+    const SiteCheck::Report found =
+        SiteCheck::CheckRun().Run(SiteCheck::SiteOf(settings)).value_or(SiteCheck::Report());
     report.findings.insert(report.findings.end(), found.findings.begin(), found.findings.end());
     report.notes.insert(report.notes.end(), found.notes.begin(), found.notes.end());
     PrintResult(SiteCheck::ReportText::OfReport(report));

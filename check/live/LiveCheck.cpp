@@ -104,7 +104,7 @@ void LiveCheck::Cancel()
         return;
     case Phase::Listing:
         listing_->Abort();
-        FinishNotDone("die Prüfung wurde abgebrochen.");
+        FinishNotDone("Sie haben sie abgebrochen.");
         return;
     case Phase::Idle:
     case Phase::Cancelling:
@@ -130,7 +130,7 @@ void LiveCheck::OnServerFailed(const QString& reason)
         DropRequest();
         FinishNotDone(reason);
     } else if (phase_ == Phase::Cancelling)
-        FinishNotDone("die Prüfung wurde abgebrochen.");
+        FinishNotDone("Sie haben sie abgebrochen.");
 }
 
 void LiveCheck::SendNext()
@@ -198,7 +198,7 @@ void LiveCheck::StopServer(Phase then)
 void LiveCheck::OnServerStopped()
 {
     switch (phase_) {
-    case Phase::Cancelling: FinishNotDone("die Prüfung wurde abgebrochen."); return;
+    case Phase::Cancelling: FinishNotDone("Sie haben sie abgebrochen."); return;
     case Phase::Failing: FinishNotDone(failure_); return;
     case Phase::Stopping:
         if (!MetUnknownDirectives(exchanges_)) {

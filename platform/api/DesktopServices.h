@@ -96,6 +96,17 @@ public:
     virtual QString FileName() const = 0;
 };
 
+// A modal progress dialog over a window, for work that runs on the event
+// loop meanwhile: it appears only when the work takes longer than half a
+// second, shows how far it is and offers to cancel. It closes when
+// destroyed.
+class ProgressDialog {
+public:
+    virtual ~ProgressDialog() = default;
+    // done of total steps; before the first, the dialog shows that it is busy.
+    virtual void SetProgress(int done, int total) = 0;
+};
+
 // Everything the windows take from the desktop. Windows and the utility
 // procedures use nothing else, so a test can stand in for the user.
 // Windows are passed as QObject* so that this interface needs no widgets.
@@ -123,6 +134,11 @@ public:
 
     // The file-open dialog belonging to owner.
     virtual std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) = 0;
+
+    // A progress dialog over owner with the label's text; cancelled is
+    // called when the user presses its cancel button or closes it.
+    virtual std::unique_ptr<ProgressDialog> CreateProgressDialog(
+        QObject* owner, const QString& label, std::function<void()> cancelled) = 0;
 
     virtual OsVersionRecord ReadOsVersion() = 0;
     // The running system's name, e.g. "Windows" or "Linux".

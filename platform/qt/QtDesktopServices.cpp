@@ -5,6 +5,7 @@
 #include "platform/qt/GermanFileDetails.h"
 #include "platform/qt/MessageBoxStyle.h"
 #include "platform/qt/QtCommonDialog.h"
+#include "platform/qt/QtProgressDialog.h"
 #include "platform/qt/ReportMessageBox.h"
 #include "platform/system/OsVersion.h"
 #include "program/ProgramInfo.h"
@@ -104,6 +105,13 @@ std::optional<QString> QtDesktopServices::BrowseForFolder(QObject* owner, const 
 std::unique_ptr<CommonDialog> QtDesktopServices::CreateCommonDialog(QObject* owner)
 {
     return std::make_unique<QtCommonDialog>(WidgetOf(owner));
+}
+
+std::unique_ptr<ProgressDialog> QtDesktopServices::CreateProgressDialog(
+    QObject* owner, const QString& label, std::function<void()> cancelled)
+{
+    return std::make_unique<QtProgressDialog>(WidgetOf(owner), label, AppTitle(),
+                                              std::move(cancelled));
 }
 
 // The kernel's release is the system's version: 10.0.19045 on Windows,

@@ -11,8 +11,9 @@ class QWidget;
 // gives the all-zero record of a failed version query.
 OsVersionRecord KernelReleaseRecord(const QString& release);
 
-// The desktop services on Qt: QMessageBox, QFileDialog, xdg-open or
-// QDesktopServices, QScreen and QCoreApplication. Windows are the QWidgets passed as QObject*.
+// The desktop services on Qt: QMessageBox, QFileDialog, QProgressDialog,
+// xdg-open or QDesktopServices, QScreen and QCoreApplication. Windows are the
+// QWidgets passed as QObject*.
 class QtDesktopServices : public DesktopServices {
 public:
     int MsgBox(QObject* owner, const QString& text, int style) override;
@@ -20,6 +21,8 @@ public:
     void ShellExecuteDocument(QObject* owner, const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
+    std::unique_ptr<ProgressDialog> CreateProgressDialog(QObject* owner, const QString& label,
+                                                         std::function<void()> cancelled) override;
     OsVersionRecord ReadOsVersion() override;
     QString OsName() override;
     QString AppPath() override;

@@ -77,6 +77,17 @@ QStringList MessageTexts(const ScriptedDesktop& desktop)
     return texts;
 }
 
+// The first line of each finding in a text of the site check's report: the
+// one not indented.
+QStringList FindingTitles(const QString& text)
+{
+    QStringList titles;
+    for (const QString& line : text.split(u'\n'))
+        if (!line.isEmpty() && !line.startsWith(u' ') && line.contains(QLatin1String(": ")))
+            titles.append(line);
+    return titles;
+}
+
 QStringList Headlines(const ScriptedDesktop& desktop)
 {
     QStringList headlines;
@@ -118,6 +129,10 @@ private slots:
     void startOffersTheWayBackWhileItsBoxIsOpen();
     void helpOpensTheHelpFileOrSaysItIsMissing_data();
     void helpOpensTheHelpFileOrSaysItIsMissing();
+    void startShowsWhatTheCheckFound_data();
+    void startShowsWhatTheCheckFound();
+    void startWaitsForTheLiveCheck_data();
+    void startWaitsForTheLiveCheck();
     void endEndsTheProgram();
     void aFailingCommandIsToldOverTheWindow();
 
@@ -136,6 +151,9 @@ void Form1CommandsTest::init()
     QVERIFY(QDir().mkpath(root_ + QStringLiteral("/fehler")));
     QVERIFY(QDir().mkpath(other_));
     QVERIFY(PutFile(root_ + QStringLiteral("/fehler/404.htm"), "Fehlerseite"));
+    // The live check's server may run as another user: it reaches the site.
+    QVERIFY(QFile::setPermissions(
+        sites_->path(), QFile::permissions(sites_->path()) | QFile::ReadOther | QFile::ExeOther));
 }
 
 void Form1CommandsTest::typicalRunFromFirstClickToCompletion()
@@ -469,6 +487,175 @@ void Form1CommandsTest::startOffersTheWayBackWhileItsBoxIsOpen()
     const QStringList entries =
         expected.isNull() ? QStringList{"fehler"} : QStringList{".htaccess", "fehler"};
     QCOMPARE(EntriesOf(root_), entries);
+}
+
+// Under the lines of the change, the "Fertig" box tells what the site check
+// found: its heading, the first ten findings with what to do, the rest in
+// the details after the dropped lines, and the notes; the warning icon for
+// findings about the site. The live check adds its own findings to the
+// static ones, which come first.
+void Form1CommandsTest::startShowsWhatTheCheckFound_data()
+{
+    QTest::addColumn<int>("relativeLinks");
+
+    QTest::newRow("nothing found") << 0;
+    QTest::newRow("one relative link") << 1;
+    QTest::newRow("twelve relative links: ten in the box") << 12;
+}
+
+void Form1CommandsTest::startShowsWhatTheCheckFound()
+{
+    QFETCH(int, relativeLinks);
+
+    QByteArray page = "<!DOCTYPE html>\n<title>Nicht gefunden</title>\n";
+    for (int link = 1; link <= relativeLinks; ++link) {
+        const QByteArray picture = "bild-" + QByteArray::number(link) + ".png";
+        page += "<img src=\"" + picture + "\" alt=\"\">\n";
+        QVERIFY(PutFile(root_ + QStringLiteral("/fehler/") + QString::fromLatin1(picture), "PNG"));
+    }
+    QVERIFY(PutFile(root_ + QStringLiteral("/fehler/404.htm"), page));
+    QVERIFY(PutFile(root_ + QStringLiteral("/.htaccess"), "ErrorDocument 404 /alt.htm\r\n"));
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    ChooseRootAndPage(form, desktop, root_, QStringLiteral("fehler/404.htm"));
+
+    desktop.ExpectReport(false);
+    form.Btn(Form1::StartBtn)->click();
+    QVERIFY(desktop.AllAnswersUsed());
+    const ReportBox box = desktop.reports.value(0);
+    QCOMPARE(box.headline, Done);
+    QCOMPARE(
+        box.lines.mid(0, 4),
+        (QStringList{"Angefügte Zeile: ErrorDocument 404 /fehler/404.htm",
+                     "Fehlerseite: /fehler/404.htm", "Alte 404-Zeilen entfernt: 1", QString()}));
+    const QString heading = box.lines.value(4);
+    const QString dropped = QStringLiteral(
+        "Entfernte Zeilen, mit ihren Nummern in der alten Datei:\n"
+        "Zeile 1: ErrorDocument 404 /alt.htm");
+    QVERIFY2(box.details.startsWith(dropped), qPrintable(box.details));
+    const QString notes = box.lines.last();
+    QVERIFY2(notes.startsWith(QStringLiteral("Hinweise:\n  ")), qPrintable(notes));
+    QVERIFY2(notes.contains(QStringLiteral("„AllowOverride FileInfo“")), qPrintable(notes));
+#ifndef Q_OS_LINUX
+    QVERIFY2(notes.contains(QStringLiteral(
+                 "Die Prüfung mit Apache auf diesem Rechner: unter Windows nicht geprüft.")),
+             qPrintable(notes));
+#endif
+
+    if (relativeLinks == 0) {
+        QCOMPARE(box.lines.mid(4),
+                 (QStringList{QStringLiteral("Die Site-Prüfung hat nichts gefunden."), QString(),
+                              notes}));
+        QCOMPARE(box.details, dropped);
+        QCOMPARE(box.icon, ReportBox::Icon::Information);
+        return;
+    }
+    // The heading counts them all; the first ten stand in the box, each
+    // after an empty line, the static ones first, in the order of the
+    // page's lines.
+    const QRegularExpressionMatch count =
+        QRegularExpression(QStringLiteral("^Die Site-Prüfung hat (\\d+) Befunde? zur Site:$"))
+            .match(heading);
+    QVERIFY2(count.hasMatch(), qPrintable(heading));
+    const int total = count.captured(1).toInt();
+    QVERIFY(total >= relativeLinks);
+    const int shown = std::min(total, 10);
+    const QStringList inBox = box.lines.mid(5, 2 * shown);
+    for (int index = 0; index < shown; ++index) {
+        QCOMPARE(inBox.value(2 * index), QString());
+        QCOMPARE(FindingTitles(inBox.value(2 * index + 1)).size(), 1);
+    }
+    const QStringList titles = FindingTitles(inBox.join(u'\n'));
+    for (int link = 1; link <= std::min(relativeLinks, 10); ++link) {
+        const QString title = titles.value(link - 1);
+        QVERIFY2(title.startsWith(QStringLiteral("relativer-verweis: "))
+                     && title.endsWith(QStringLiteral(", Zeile %1").arg(link + 2)),
+                 qPrintable(title));
+    }
+    QVERIFY(
+        inBox.value(1).contains(QStringLiteral("\n  Abhilfe: Schreiben Sie den Verweis ab "
+                                               "dem Hauptverzeichnis: „/fehler/bild-1.png“.")));
+    // Those beyond ten follow in the details, after the dropped lines.
+    const QStringList rest = box.lines.mid(5 + 2 * shown);
+    const QString moreHeading = QStringLiteral("Weitere Befunde der Site-Prüfung, ab dem elften:");
+    if (total <= 10) {
+        QCOMPARE(rest, (QStringList{QString(), notes}));
+        QCOMPARE(box.details, dropped);
+    } else {
+        QCOMPARE(rest,
+                 (QStringList{QString(),
+                              QStringLiteral("… und %1 weitere in den Details.").arg(total - 10),
+                              QString(), notes}));
+        QVERIFY2(box.details.startsWith(dropped + QStringLiteral("\n\n") + moreHeading
+                                        + QStringLiteral("\n\n")),
+                 qPrintable(box.details));
+        const QStringList further = FindingTitles(box.details.mid(dropped.size()));
+        QCOMPARE(further.size(), total - 10);
+        for (int link = 11; link <= relativeLinks; ++link)
+            QVERIFY2(further.value(link - 11).endsWith(QStringLiteral(", Zeile %1").arg(link + 2)),
+                     qPrintable(further.value(link - 11)));
+    }
+    QCOMPARE(box.icon, ReportBox::Icon::Warning);
+}
+
+// The live check runs on the event loop behind a progress dialog over the
+// window, and "&Start" cannot be pressed again until the command is over.
+// Cancelled, the box says that the live check was not done, and why.
+void Form1CommandsTest::startWaitsForTheLiveCheck_data()
+{
+    QTest::addColumn<bool>("cancel");
+
+    QTest::newRow("to its end") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void Form1CommandsTest::startWaitsForTheLiveCheck()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("The live check runs on Linux only.");
+#endif
+    QFETCH(bool, cancel);
+
+    ScriptedDesktop desktop;
+    Form1 form(desktop);
+    form.show();
+    ChooseRootAndPage(form, desktop, root_, QStringLiteral("fehler/404.htm"));
+    QList<bool> startEnabled;
+    desktop.onProgress = [&](int done, int) {
+        startEnabled.append(form.Btn(Form1::StartBtn)->isEnabled());
+        if (cancel && done == 1)
+            desktop.PressCancel();
+    };
+
+    desktop.ExpectReport(false);
+    form.Btn(Form1::StartBtn)->click();
+    QVERIFY(desktop.AllAnswersUsed());
+    QCOMPARE(desktop.CallsOf(QStringLiteral("CreateProgressDialog")).value(0).args,
+             (QStringList{QStringLiteral("Die Site wird mit einem eigenen Apache auf diesem "
+                                         "Rechner geprüft …"),
+                          QStringLiteral("Form1")}));
+    // Closed before the box opens.
+    QStringList order;
+    for (const auto& call : desktop.calls)
+        if (call.kind.startsWith(QLatin1String("ProgressDialog.C")) || call.kind == "ShowReport")
+            order.append(call.kind);
+    QCOMPARE(order,
+             cancel ? (QStringList{"ProgressDialog.Cancel", "ProgressDialog.Close", "ShowReport"})
+                    : (QStringList{"ProgressDialog.Close", "ShowReport"}));
+    QVERIFY(!startEnabled.isEmpty());
+    QVERIFY(!startEnabled.contains(true));
+    QVERIFY(form.Btn(Form1::StartBtn)->isEnabled());
+    const QString notes = desktop.reports.value(0).lines.last();
+    const QString notDone = QStringLiteral(
+        "Die Prüfung mit Apache auf diesem Rechner wurde nicht ausgeführt: Sie haben sie "
+        "abgebrochen.");
+    QVERIFY2(notes.contains(notDone) == cancel, qPrintable(notes));
+    if (!cancel) {
+        QCOMPARE(desktop.CallsOf(QStringLiteral("ProgressDialog.SetProgress")).size(),
+                 startEnabled.size());
+        QVERIFY2(!notes.contains(QStringLiteral("nicht ausgeführt")), qPrintable(notes));
+    }
 }
 
 void Form1CommandsTest::helpOpensTheHelpFileOrSaysItIsMissing_data()

@@ -61,6 +61,9 @@ void StartReportTest::init()
     // A short name, so that the path needs no shortening on a small screen.
     sites_.emplace(QDir::tempPath() + QStringLiteral("/sl-XXXXXX"));
     QVERIFY(sites_->isValid());
+    // The live check's server may run as another user: it reaches the site.
+    QVERIFY(QFile::setPermissions(
+        sites_->path(), QFile::permissions(sites_->path()) | QFile::ReadOther | QFile::ExeOther));
 }
 
 // The box's text, line by line, after the headline, the empty line and the
@@ -196,7 +199,10 @@ void StartReportTest::reportOfTheChange()
         QCOMPARE(lines.value(2), fileLine);
         QCOMPARE(toolTip, QString());
     }
-    QCOMPARE(lines.mid(3), facts);
+    QCOMPARE(lines.mid(3, facts.size()), facts);
+    // The page has no links: the site check, set apart, found nothing.
+    QCOMPARE(lines.mid(3 + facts.size(), 2),
+             (QStringList{QString(), QStringLiteral("Die Site-Prüfung hat nichts gefunden.")}));
     QCOMPARE(shownDetails, details);
     QCOMPARE(icon, QMessageBox::Information);
     QCOMPARE(undo, QStringLiteral("&Rückgängig machen"));

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -129,6 +131,9 @@ private slots:
     void fileDialogsWriteSizesAndDatesInGerman();
     void screenAndWindowsInTwips();
     void programFacts();
+    void progressDialogAppearsAfterHalfASecond_data();
+    void progressDialogAppearsAfterHalfASecond();
+    void progressDialogCancels();
     void endProgramClosesEveryWindow();
 
 private:
@@ -685,6 +690,78 @@ void QtDesktopServicesTest::programFacts()
     QCOMPARE(desktop_.OsName(), QStringLiteral("Windows"));
 #endif
     QVERIFY(qAbs(desktop_.Now().secsTo(QDateTime::currentDateTime())) < 60);
+}
+
+// Work that ends within half a second shows no dialog; longer work shows it
+// over its window, modal, with its label and "Abbrechen", and what is done.
+void QtDesktopServicesTest::progressDialogAppearsAfterHalfASecond_data()
+{
+    QTest::addColumn<int>("workMs");
+
+    QTest::newRow("quick work") << 200;
+    QTest::newRow("longer work") << 3000;
+}
+
+void QtDesktopServicesTest::progressDialogAppearsAfterHalfASecond()
+{
+    QFETCH(int, workMs);
+
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int cancelled = 0;
+    auto progress = desktop_.CreateProgressDialog(
+        &window, QStringLiteral("Die Site wird geprüft …"), [&cancelled] { ++cancelled; });
+    const auto* dialog = window.findChild<QProgressDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->isVisible());
+    if (workMs < 500) {
+        QTest::qWait(workMs);
+        QVERIFY(!dialog->isVisible());
+        progress.reset();
+        QVERIFY(!window.findChild<QProgressDialog*>());
+        return;
+    }
+    // Well before the four seconds that QProgressDialog waits by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 3000);
+    // Busy until the first step.
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Seitenlotse"));
+    QCOMPARE(dialog->labelText(), QStringLiteral("Die Site wird geprüft …"));
+    QCOMPARE(dialog->findChild<QPushButton*>()->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(dialog->maximum(), 0);
+    progress->SetProgress(2, 5);
+    const auto* bar = dialog->findChild<QProgressBar*>();
+    QCOMPARE(bar->value(), 2);
+    QCOMPARE(bar->maximum(), 5);
+    // The last step leaves it to its owner, who closes it by destroying it.
+    progress->SetProgress(5, 5);
+    QVERIFY(dialog->isVisible());
+    progress.reset();
+    QVERIFY(!window.findChild<QProgressDialog*>());
+    QCOMPARE(cancelled, 0);
+}
+
+// Its cancel button tells the owner once and hides the dialog for good: the
+// steps that still come do not bring it back.
+void QtDesktopServicesTest::progressDialogCancels()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int cancelled = 0;
+    auto progress = desktop_.CreateProgressDialog(
+        &window, QStringLiteral("Die Site wird geprüft …"), [&cancelled] { ++cancelled; });
+    auto* dialog = window.findChild<QProgressDialog*>();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), 5000);
+    progress->SetProgress(1, 4);
+    dialog->findChild<QPushButton*>()->click();
+    QCOMPARE(cancelled, 1);
+    QVERIFY(!dialog->isVisible());
+    progress->SetProgress(2, 4);
+    QTest::qWait(600);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(cancelled, 1);
 }
 
 void QtDesktopServicesTest::endProgramClosesEveryWindow()

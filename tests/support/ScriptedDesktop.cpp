@@ -76,6 +76,29 @@ private:
     bool cancelError_ = false;
 };
 
+// The progress dialog: records its steps and its closing as calls of the
+// desktop, and lets the test see each step.
+class ScriptedProgressDialog : public ProgressDialog {
+public:
+    explicit ScriptedProgressDialog(ScriptedDesktop& desktop) : desktop_(desktop) {}
+    ~ScriptedProgressDialog() override
+    {
+        desktop_.cancelProgress_ = nullptr;
+        desktop_.Record(QStringLiteral("ProgressDialog.Close"));
+    }
+
+    void SetProgress(int done, int total) override
+    {
+        desktop_.Record(QStringLiteral("ProgressDialog.SetProgress"),
+                        {QString::number(done), QString::number(total)});
+        if (desktop_.onProgress)
+            desktop_.onProgress(done, total);
+    }
+
+private:
+    ScriptedDesktop& desktop_;
+};
+
 void ScriptedDesktop::ExpectMsgBox(int answer)
 {
     script_.push_back({Prompt::MsgBox, answer, false, QString()});
@@ -94,6 +117,16 @@ void ScriptedDesktop::ExpectFolder(std::optional<QString> answer)
 void ScriptedDesktop::ExpectFileOpen(std::optional<QString> answer)
 {
     script_.push_back({Prompt::FileOpen, 0, !answer, answer.value_or(QString())});
+}
+
+void ScriptedDesktop::PressCancel()
+{
+    Record(QStringLiteral("ProgressDialog.Cancel"));
+    if (!cancelProgress_) {
+        QTest::qFail("No progress dialog is open to cancel", __FILE__, __LINE__);
+        return;
+    }
+    cancelProgress_();
 }
 
 QList<ScriptedDesktop::Call> ScriptedDesktop::CallsOf(const QString& kind) const
@@ -165,6 +198,15 @@ std::unique_ptr<CommonDialog> ScriptedDesktop::CreateCommonDialog(QObject* owner
 {
     Record(QStringLiteral("CreateCommonDialog"), {owner ? owner->objectName() : QString()});
     return std::make_unique<ScriptedCommonDialog>(*this);
+}
+
+std::unique_ptr<ProgressDialog> ScriptedDesktop::CreateProgressDialog(
+    QObject* owner, const QString& label, std::function<void()> cancelled)
+{
+    Record(QStringLiteral("CreateProgressDialog"),
+           {label, owner ? owner->objectName() : QString()});
+    cancelProgress_ = std::move(cancelled);
+    return std::make_unique<ScriptedProgressDialog>(*this);
 }
 
 OsVersionRecord ScriptedDesktop::ReadOsVersion()

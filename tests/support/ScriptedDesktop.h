@@ -40,6 +40,9 @@ public:
     // given, and what waited for the frame runs.
     void Frame(QObject* form, float width, float height);
 
+    // The user presses the cancel button of the open progress dialog.
+    void PressCancel();
+
     // The calls of one kind, in order.
     QList<Call> CallsOf(const QString& kind) const;
 
@@ -60,12 +63,16 @@ public:
     QDateTime now = QDateTime(QDate(2026, 12, 13), QTime(12, 0));
     QHash<QObject*, FormTwips> forms;
     bool ended = false;
+    // Called at each step of the open progress dialog, while the work runs.
+    std::function<void(int done, int total)> onProgress;
 
     int MsgBox(QObject* owner, const QString& text, int style) override;
     bool ShowReport(QObject* owner, const ReportBox& report) override;
     void ShellExecuteDocument(QObject* owner, const QString& document) override;
     std::optional<QString> BrowseForFolder(QObject* owner, const QString& prompt) override;
     std::unique_ptr<CommonDialog> CreateCommonDialog(QObject* owner) override;
+    std::unique_ptr<ProgressDialog> CreateProgressDialog(QObject* owner, const QString& label,
+                                                         std::function<void()> cancelled) override;
     OsVersionRecord ReadOsVersion() override;
     QString OsName() override;
     QString AppPath() override;
@@ -85,6 +92,7 @@ public:
 
 private:
     friend class ScriptedCommonDialog;
+    friend class ScriptedProgressDialog;
 
     enum class Prompt { MsgBox, Folder, FileOpen, Report };
     struct Answer {
@@ -100,4 +108,6 @@ private:
 
     std::deque<Answer> script_;
     QHash<QObject*, std::function<void()>> waitingForFrame_;
+    // The open progress dialog's cancel; empty while none is open.
+    std::function<void()> cancelProgress_;
 };

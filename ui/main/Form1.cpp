@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <algorithm>
@@ -52,15 +53,17 @@ void Form1::ShowUsers404Page(const QString& text)
     users404PageLBL_->setText(text);
 }
 
-// A disabled "Start" tells screen readers what it waits for.
+// A disabled "Start" tells screen readers what it waits for; while its
+// command runs, it stays disabled.
 void Form1::EnableStart(bool enabled)
 {
     QAbstractButton* start = Btn(StartBtn);
-    start->setEnabled(enabled);
+    start->setEnabled(enabled && !starting_);
     start->setAccessibleDescription(
-        enabled ? QString()
-                : tr("Erst wählbar, wenn beide Pfade gewählt sind: das lokale "
-                     "Web-Hauptverzeichnis und die Datei für den 404-Fehler."));
+        starting_     ? tr("Erst wieder wählbar, wenn die Prüfung der Site fertig ist.")
+            : enabled ? QString()
+                      : tr("Erst wählbar, wenn beide Pfade gewählt sind: das lokale "
+                           "Web-Hauptverzeichnis und die Datei für den 404-Fehler."));
 }
 
 void Form1::BuildControls()
@@ -219,8 +222,16 @@ void Form1::Image1Click()
 
 // A file that cannot be read or written, or a refused rewrite, ends at the
 // boundary with its message; the report of what changed then does not follow.
+// The check after the write turns the event loop, so the window answers
+// meanwhile: "&Start" waits until the command is over, however it ends.
 void Form1::RunHtaccessRewrite()
 {
+    starting_ = true;
+    EnableStart(false);
+    const auto over = qScopeGuard([this] {
+        starting_ = false;
+        EnableStart(settings_.IsReadyToStart());
+    });
     RunStartCommand(desktop_, this, settings_);
 }
 

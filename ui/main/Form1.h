@@ -74,4 +74,6 @@ private:
     // Deletes itself when closed; a closing one is hidden until then.
     QPointer<InfoForm> infoForm_;
     bool shownBefore_ = false;
+    // While "&Start" runs its command, which turns the event loop.
+    bool starting_ = false;
 };

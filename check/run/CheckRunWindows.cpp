@@ -1,12 +1,15 @@
-#include "cli/SiteChecks.h"
+#include "check/run/CheckRun.h"
 
-namespace Cli {
+namespace SiteCheck {
 
 // The live check runs a private Apache, which it starts on Linux only.
-void AddLiveCheck(const SiteCheck::Site&, SiteCheck::Report& report)
+bool CheckRun::AddLiveCheck(const Site&, Report& report)
 {
     report.notes.push_back(
         QStringLiteral("Die Prüfung mit Apache auf diesem Rechner: unter Windows nicht geprüft."));
+    return true;
 }
 
-}  // namespace Cli
+void CheckRun::Cancel() {}
+
+}  // namespace SiteCheck
