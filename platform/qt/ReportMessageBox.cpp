@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -43,6 +45,57 @@ int TextWidth(const QMessageBox& box)
     return width;
 }
 
+// A report taller than half the screen scrolls in its box, so that the box
+// and its buttons stay on the screen.
+int TallestText(const QMessageBox& box)
+{
+    const QScreen* screen = box.screen();
+    return screen ? screen->availableGeometry().height() / 2 : 400;
+}
+
+// QMessageBox grows with its text and lets nothing scroll: a tall text is
+// shown in a label of its own in a scroll area in the text's place, its
+// lines wrapped at the width that QMessageBox gives a long text.
+void LetTallTextScroll(QMessageBox& box, int textWidth)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* original = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const int tallest = TallestText(box);
+    if (!grid || !original
+        || box.fontMetrics()
+                .boundingRect(QRect(0, 0, textWidth, 0), Qt::TextWordWrap, box.text())
+                .height()
+            <= tallest)
+        return;
+
+    auto* text = new QLabel(box.text());
+    text->setObjectName(QStringLiteral("report_text"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setTextInteractionFlags(original->textInteractionFlags());
+    text->setToolTip(original->toolTip());
+    text->setAccessibleName(original->accessibleName());
+
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("report_scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::StrongFocus);
+    scroll->setWidget(text);
+    scroll->setFixedSize(textWidth + scroll->verticalScrollBar()->sizeHint().width(), tallest);
+
+    int row = 0;
+    int column = 0;
+    int rows = 0;
+    int columns = 0;
+    grid->getItemPosition(grid->indexOf(original), &row, &column, &rows, &columns);
+    original->hide();
+    grid->addWidget(scroll, row, column, rows, columns);
+}
+
 }  // namespace
 
 QAbstractButton* SetUpReportBox(QMessageBox& box, const ReportBox& report)
@@ -53,8 +106,9 @@ QAbstractButton* SetUpReportBox(QMessageBox& box, const ReportBox& report)
     box.setTextFormat(Qt::PlainText);
     const QFontMetrics metrics = box.fontMetrics();
     const QString label = report.pathLabel + u' ';
+    const int textWidth = TextWidth(box);
     const QString shortPath = metrics.elidedText(report.path, Qt::ElideMiddle,
-                                                 TextWidth(box) - metrics.horizontalAdvance(label));
+                                                 textWidth - metrics.horizontalAdvance(label));
     // The headline stands apart from what it sums up.
     const auto text = [&](const QString& path) {
         QStringList lines{report.headline, QString()};
@@ -80,5 +134,8 @@ QAbstractButton* SetUpReportBox(QMessageBox& box, const ReportBox& report)
         extra = box.addButton(report.extraButton, QMessageBox::ActionRole);
     box.setDefaultButton(qobject_cast<QPushButton*>(ok));
     box.setEscapeButton(ok);
+    LetTallTextScroll(box, textWidth);
+    // The box opens on OK, also where a scrolling text comes first.
+    ok->setFocus();
     return extra;
 }

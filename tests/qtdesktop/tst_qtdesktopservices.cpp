@@ -15,6 +15,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -124,6 +126,8 @@ private slots:
     void reportBox();
     void reportBoxShortensALongPath_data();
     void reportBoxShortensALongPath();
+    void reportBoxStaysOnTheScreen_data();
+    void reportBoxStaysOnTheScreen();
     void folderBrowser();
     void fileOpenDialogShowsItsSettings();
     void fileOpenDialogStaysInsideTheSite();
@@ -497,6 +501,65 @@ void QtDesktopServicesTest::reportBoxShortensALongPath()
              qPrintable(QStringLiteral("%1 > %2").arg(pathLineWidth).arg(labelWidth)));
     QCOMPARE(toolTip, fullText);
     QCOMPARE(accessibleName, fullText);
+}
+
+// However many findings a report holds, the box and its buttons stay on the
+// screen: a text taller than half of it scrolls, the rest is a plain box.
+void QtDesktopServicesTest::reportBoxStaysOnTheScreen_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("a few lines") << 5 << false;
+    QTest::newRow("two hundred lines") << 200 << true;
+}
+
+void QtDesktopServicesTest::reportBoxStaysOnTheScreen()
+{
+    QFETCH(int, lineCount);
+    QFETCH(bool, scrolls);
+
+    ReportBox report;
+    report.headline = QStringLiteral("Fertig: Alle Eintragungen abgeschlossen.");
+    for (int line = 1; line <= lineCount; ++line)
+        report.lines.append(QStringLiteral("Befund %1: Der relative Verweis „stil.css“ gilt nur im "
+                                           "Ordner der Seite, nicht in jeder Tiefe.")
+                                .arg(line));
+    report.extraButton = QStringLiteral("&Rückgängig machen");
+
+    int boxHeight = 0;
+    int screenHeight = 0;
+    bool scrolled = false;
+    QString shownText;
+    int scrollRange = 0;
+    QString focused;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        boxHeight = box->frameGeometry().height();
+        screenHeight = box->screen()->availableGeometry().height();
+        focused = box->focusWidget() ? box->focusWidget()->objectName() : QString();
+        if (const auto* focusButton = qobject_cast<QAbstractButton*>(box->focusWidget()))
+            focused = focusButton->text();
+        const auto* scroll = box->findChild<QScrollArea*>(QStringLiteral("report_scroll"));
+        scrolled = scroll && scroll->isVisible();
+        const auto* text = box->findChild<QLabel*>(scrolled ? QStringLiteral("report_text")
+                                                            : QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text && text->isVisible());
+        shownText = text->text();
+        if (scrolled)
+            scrollRange = scroll->verticalScrollBar()->maximum();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    const bool extraPressed = desktop_.ShowReport(nullptr, report);
+
+    QVERIFY2(boxHeight <= screenHeight,
+             qPrintable(QStringLiteral("%1 > %2").arg(boxHeight).arg(screenHeight)));
+    QCOMPARE(scrolled, scrolls);
+    QCOMPARE(scrollRange > 0, scrolls);
+    QCOMPARE(shownText, report.headline + QStringLiteral("\n\n") + report.lines.join(u'\n'));
+    QCOMPARE(focused, QStringLiteral("OK"));
+    QVERIFY(!extraPressed);
 }
 
 void QtDesktopServicesTest::folderBrowser()
