@@ -124,7 +124,7 @@ void ReplaceUndo::PutOldFileBack(FileReplace& current)
         current.Write(QByteArrayView(buffer.constData(), static_cast<qsizetype>(read.count)));
         offset += read.count;
     }
-    current.CommitAsOriginal(kept_);
+    current.CommitAsKeptFile(kept_);
 }
 
 }  // namespace QUASTSAMMLUNG

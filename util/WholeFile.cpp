@@ -275,11 +275,11 @@ ReplaceUndo FileReplace::TakeWayBack()
     return std::move(wayBack_);
 }
 
-void FileReplace::CommitAsOriginal(const SystemCalls::KeptFile& original)
+void FileReplace::CommitAsKeptFile(const SystemCalls::KeptFile& kept)
 {
     if (!new_)
         CreateNewFile();
-    Finish(new_->RestoreMetadata(original), nullptr);
+    Finish(new_->RestoreMetadata(kept), nullptr);
 }
 
 void FileReplace::Finish(const std::vector<Unkept>& unkept, SystemCalls::KeptFile* keep)

@@ -94,8 +94,8 @@ public:
     ReplaceUndo TakeWayBack();
 
     // Commit for the way back: the new file gets the metadata of the kept
-    // original, exactly as it had it.
-    void CommitAsOriginal(const SystemCalls::KeptFile& original);
+    // old file, exactly as it had it.
+    void CommitAsKeptFile(const SystemCalls::KeptFile& kept);
 
     // Instead of Commit: removes the old file, while its name still leads
     // to it, and writes nothing.

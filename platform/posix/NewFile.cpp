@@ -100,9 +100,9 @@ std::vector<Unkept> NewFile::KeepMetadata()
     return Posix::GiveMetadata(Descriptor(old_.file), Descriptor(file_), Posix::OwnerWrite::Add);
 }
 
-std::vector<Unkept> NewFile::RestoreMetadata(const KeptFile& original)
+std::vector<Unkept> NewFile::RestoreMetadata(const KeptFile& kept)
 {
-    return Posix::GiveMetadata(Descriptor(original.file), Descriptor(file_),
+    return Posix::GiveMetadata(Descriptor(kept.file), Descriptor(file_),
                                Posix::OwnerWrite::AsItWas);
 }
 

@@ -59,9 +59,9 @@ int TallestText(const QMessageBox& box)
 void LetTallTextScroll(QMessageBox& box, int textWidth)
 {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    auto* original = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* qtLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     const int tallest = TallestText(box);
-    if (!grid || !original
+    if (!grid || !qtLabel
         || box.fontMetrics()
                 .boundingRect(QRect(0, 0, textWidth, 0), Qt::TextWordWrap, box.text())
                 .height()
@@ -73,9 +73,9 @@ void LetTallTextScroll(QMessageBox& box, int textWidth)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    text->setTextInteractionFlags(original->textInteractionFlags());
-    text->setToolTip(original->toolTip());
-    text->setAccessibleName(original->accessibleName());
+    text->setTextInteractionFlags(qtLabel->textInteractionFlags());
+    text->setToolTip(qtLabel->toolTip());
+    text->setAccessibleName(qtLabel->accessibleName());
 
     auto* scroll = new QScrollArea(&box);
     scroll->setObjectName(QStringLiteral("report_scroll"));
@@ -91,8 +91,8 @@ void LetTallTextScroll(QMessageBox& box, int textWidth)
     int column = 0;
     int rows = 0;
     int columns = 0;
-    grid->getItemPosition(grid->indexOf(original), &row, &column, &rows, &columns);
-    original->hide();
+    grid->getItemPosition(grid->indexOf(qtLabel), &row, &column, &rows, &columns);
+    qtLabel->hide();
     grid->addWidget(scroll, row, column, rows, columns);
 }
 

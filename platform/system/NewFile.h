@@ -65,9 +65,9 @@ public:
     // the result; empty when everything was kept.
     std::vector<Unkept> KeepMetadata();
 
-    // The same from a kept original, exactly as it had it: its read-only
-    // mark stays. For putting the original back.
-    std::vector<Unkept> RestoreMetadata(const KeptFile& original);
+    // The same from a kept old file, exactly as it had it: its read-only
+    // mark stays. For the way back to that file.
+    std::vector<Unkept> RestoreMetadata(const KeptFile& kept);
 
     // Syncs and closes the new file and renames it over the old one, then
     // syncs the folder. A failure before the rename leaves the old file in

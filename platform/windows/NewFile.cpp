@@ -138,13 +138,13 @@ std::vector<Unkept> NewFile::KeepMetadata()
     return {};
 }
 
-// Of the original only its read-only mark is given back, through the new
-// file's handle, which still writes.
-std::vector<Unkept> NewFile::RestoreMetadata(const KeptFile& original)
+// Of the kept old file only its read-only mark is given back, through the
+// new file's handle, which still writes.
+std::vector<Unkept> NewFile::RestoreMetadata(const KeptFile& kept)
 {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(Native(file_), &information)
-        || MarkReadOnly(Native(file_), original.state.readOnly, information.dwFileAttributes) != 0)
+        || MarkReadOnly(Native(file_), kept.state.readOnly, information.dwFileAttributes) != 0)
         return {{Unkept::Part::Attribute, QStringLiteral("FILE_ATTRIBUTE_READONLY"),
                  static_cast<int>(GetLastError())}};
     return {};
