@@ -26,6 +26,15 @@ inline QByteArray ReadBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<nicht lesbar>");
 }
 
+// Each of the 256 byte values once, in order.
+inline QByteArray AllByteValues()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes.append(static_cast<char>(value));
+    return bytes;
+}
+
 // Everything in the folder by name, hidden entries too.
 inline QStringList EntriesOf(const QString& folder)
 {

@@ -19,14 +19,6 @@ namespace {
 
 const QByteArray NewText("Options -Indexes\r\nErrorDocument 404 /neu.htm\r\n");
 
-QByteArray AllByteValues()
-{
-    QByteArray bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes.append(static_cast<char>(value));
-    return bytes;
-}
-
 // Sets the file's time of last change, as a program that keeps it does.
 void SetModified(const QString& path, const timespec& modified)
 {

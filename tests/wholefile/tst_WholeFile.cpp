@@ -58,14 +58,6 @@ private:
     rlimit old_{};
 };
 
-QByteArray AllByteValues()
-{
-    QByteArray bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes.append(static_cast<char>(value));
-    return bytes;
-}
-
 }  // namespace
 
 class WholeFileTest : public QObject {
@@ -90,9 +82,7 @@ private:
     // Nothing but the file may be left in the folder: no temporary file.
     void VerifyOnlyEntry(const QString& folder, const QString& name)
     {
-        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden
-                                                           | QDir::System | QDir::NoDotAndDotDot);
-        QCOMPARE(entries, QStringList{name});
+        QCOMPARE(EntriesOf(folder), QStringList{name});
     }
 
     FileProblem ExpectWriteError(const QString& path, const QByteArray& bytes)
